@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of the project's own.
+#   wine-run.sh PREFIX PROGRAM [ARGS...]
+# The prefix is made on first use with the null graphics driver, so no display
+# is needed; set PELLAVIN_GRAPHICS=x11 before the first use for a prefix that
+# draws on a display. One wineserver is kept alive between runs.
+# LC_ALL and TZ are pinned; PELLAVIN_LC_ALL and PELLAVIN_TZ choose others.
+set -euo pipefail
+
+prefix=$1
+shift
+
+export WINEPREFIX=$prefix
+export WINEARCH=win32
+export WINEDEBUG=${PELLAVIN_WINEDEBUG:--all}
+# Without this a crash starts the debugger, which hangs for minutes.
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export LC_ALL=${PELLAVIN_LC_ALL:-en_US.UTF-8}
+export TZ=${PELLAVIN_TZ:-UTC}
+
+if [ ! -f "$prefix/.pellavin-ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    exec 9>"$prefix.lock"
+    flock 9
+    if [ ! -f "$prefix/.pellavin-ready" ]; then
+        wineboot --init >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f \
+            >/dev/null 2>&1
+        wineserver -w
+        touch "$prefix/.pellavin-ready"
+    fi
+    flock -u 9
+    exec 9>&-
+fi
+
+wineserver -p30
+exec wine "$@"
