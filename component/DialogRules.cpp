@@ -1,0 +1,94 @@
+#include "DialogRules.h"
+
+#include "resource.h"
+
+#include <cstddef>
+
+namespace pellavin
+{
+namespace
+{
+
+const unsigned kColumnTitles[kColumnCount] = {
+    IDS_COLUMN_ISSUED_TO,     IDS_COLUMN_ISSUED_BY,  IDS_COLUMN_PURPOSES,
+    IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION,
+};
+
+// The first column also holds the row icon; a fixed count, not scaled with the display.
+const std::int32_t kIconWidth = 16;
+
+int CountVisible(const HideFlags& hide)
+{
+    int n = 0;
+    for (std::uint8_t flag : hide)
+    {
+        if (flag == 0)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t clientWidth)
+{
+    std::vector<ColumnPlan> columns;
+    const int n = CountVisible(hide);
+    if (n == 0)
+        return columns;
+
+    // In 64 bits so that no client width overflows; narrowing back wraps as the 32-bit
+    // arithmetic of the platform would.
+    const std::int64_t common = (std::int64_t{clientWidth} - kIconWidth) / n;
+    for (int i = 0; i < kColumnCount; ++i)
+    {
+        if (hide[i] != 0)
+            continue;
+        const std::int64_t width = i == kIssuedTo ? common + kIconWidth : common;
+        columns.push_back(
+            {static_cast<Column>(i), kColumnTitles[i], static_cast<std::int32_t>(width)});
+    }
+    return columns;
+}
+
+std::array<int, kColumnCount> NumberCells(const HideFlags& hide)
+{
+    std::array<int, kColumnCount> subItems{};
+    int next = 0;
+    for (std::size_t i = 0; i < subItems.size(); ++i)
+        subItems[i] = hide[i] != 0 ? -1 : next++;
+    return subItems;
+}
+
+std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (i != 0)
+            text += separator;
+        text += names[i];
+    }
+    return text;
+}
+
+bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position)
+{
+    return hasPreselected ? matchesPreselected : position == 0;
+}
+
+ButtonShift ShiftButtons(HorizontalSpan view, HorizontalSpan cancel, HorizontalSpan ok)
+{
+    const std::int32_t dx = view.right - cancel.right;
+    return {dx, cancel.left + dx, ok.left + dx};
+}
+
+void CaptureSelection(std::vector<bool>& selected, int itemCount,
+                      const std::function<bool(int row)>& isRowSelected)
+{
+    // Bounded by the sequence too, should an overriding hook have broken one entry per row.
+    for (int row = 0; row < itemCount && static_cast<std::size_t>(row) < selected.size(); ++row)
+        selected[static_cast<std::size_t>(row)] = isRowSelected(row);
+}
+
+} // namespace pellavin

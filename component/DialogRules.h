@@ -1,0 +1,73 @@
+// What the certificate chooser shows, decided on plain values so that it can be
+// exercised without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellavin
+{
+
+// The five columns in the only order in which they appear.
+enum Column
+{
+    kIssuedTo,
+    kIssuedBy,
+    kPurposes,
+    kFriendlyName,
+    kExpiration,
+    kColumnCount
+};
+
+// The hide options in column order, as the bytes the caller stored: a one-byte flag
+// may hold any non-zero value, and reading it as bool would be undefined.
+using HideFlags = std::array<std::uint8_t, kColumnCount>;
+
+struct ColumnPlan
+{
+    Column column;
+    unsigned titleId; // string-table entry of the heading
+    std::int32_t width;
+};
+
+// The visible columns in insertion order with their widths. The caller inserts them at
+// a running index that advances only for a title that loaded.
+std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t clientWidth);
+
+// The sub-item that shows each column's cell, -1 for a hidden column.
+std::array<int, kColumnCount> NumberCells(const HideFlags& hide);
+
+// The purposes cell: the names in the certificate's order with the separator between
+// them; an unnamed identifier contributes an empty name but keeps its separators.
+std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator);
+
+// Whether the certificate at this enumeration position starts selected. A held
+// preselection replaces the first-row default even when it matches nothing.
+bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position);
+
+struct HorizontalSpan
+{
+    std::int32_t left;
+    std::int32_t right;
+};
+
+struct ButtonShift
+{
+    std::int32_t dx;
+    std::int32_t cancelLeft;
+    std::int32_t okLeft;
+};
+
+// Where Cancel and OK go once View Certificate is hidden: Cancel ends where the hidden
+// button ended, and OK keeps its distance to Cancel. Tops and sizes stay.
+ButtonShift ShiftButtons(HorizontalSpan view, HorizontalSpan cancel, HorizontalSpan ok);
+
+// Records the list's last selection state: rows below itemCount take what isRowSelected
+// reports, selected or not; entries of rows the list never got keep their initial flag.
+void CaptureSelection(std::vector<bool>& selected, int itemCount,
+                      const std::function<bool(int row)>& isRowSelected);
+
+} // namespace pellavin

@@ -1,0 +1,343 @@
+#include "DialogRules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using pellavin::ButtonShift;
+using pellavin::ColumnPlan;
+using pellavin::HideFlags;
+using pellavin::HorizontalSpan;
+
+namespace
+{
+
+// Hide flags are written in column order:
+// Issued to, Issued by, Intended Purposes, Friendly name, Expiration.
+const HideFlags kShowAll{0, 0, 0, 0, 0};
+const HideFlags kHideAll{1, 1, 1, 1, 1};
+
+// ---- Column layout
+
+struct LayoutCase
+{
+    const char* what;
+    HideFlags hide;
+    std::int32_t clientWidth;
+    // Title string and width of each inserted column, by insertion index.
+    std::vector<std::pair<unsigned, std::int32_t>> expected;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"all shown share 499 pixels, remainder 3 dropped",
+     kShowAll,
+     499,
+     {{1, 112}, {2, 96}, {3, 96}, {4, 96}, {6, 96}}},
+    {"12 pixels: W truncates to 0, not -1",
+     kShowAll,
+     12,
+     {{1, 16}, {2, 0}, {3, 0}, {4, 0}, {6, 0}}},
+    {"unreadable client area counts as 0: W is -3, not -4",
+     kShowAll,
+     0,
+     {{1, 13}, {2, -3}, {3, -3}, {4, -3}, {6, -3}}},
+    {"Issued to alone is exactly the client width", {0, 1, 1, 1, 1}, 300, {{1, 300}}},
+    {"another column alone leaves the 16 pixels uncovered", {1, 1, 0, 1, 1}, 300, {{3, 284}}},
+    {"without Issued to nobody gets the extra 16",
+     {1, 0, 0, 0, 0},
+     499,
+     {{2, 120}, {3, 120}, {4, 120}, {6, 120}}},
+    {"Issued by and Expiration take indices 0 and 1", {1, 0, 1, 1, 0}, 499, {{2, 241}, {6, 241}}},
+    {"all hidden: no column", kHideAll, 499, {}},
+    {"a flag holding 2 hides like 1",
+     {0, 0, 2, 0, 0},
+     499,
+     {{1, 136}, {2, 120}, {4, 120}, {6, 120}}},
+    {"any non-zero byte hides", {255, 0, 0, 128, 0}, 499, {{2, 161}, {3, 161}, {6, 161}}},
+};
+
+TEST(ColumnLayout, Cases)
+{
+    for (const LayoutCase& c : kLayoutCases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<unsigned, std::int32_t>> actual;
+        for (const ColumnPlan& column : pellavin::LayoutColumns(c.hide, c.clientWidth))
+            actual.emplace_back(column.titleId, column.width);
+        EXPECT_EQ(c.expected, actual);
+    }
+}
+
+HideFlags FlagsFromMask(unsigned mask, std::uint8_t setValue)
+{
+    HideFlags hide{};
+    for (std::size_t i = 0; i < hide.size(); ++i)
+        hide[i] = (mask >> i) & 1u ? setValue : 0;
+    return hide;
+}
+
+// The cells of a row land under the columns only if both rules number alike.
+TEST(ColumnLayout, AgreesWithCellNumberingForEveryCombination)
+{
+    for (unsigned mask = 0; mask < 32; ++mask)
+    {
+        for (std::uint8_t setValue : {1, 2})
+        {
+            const HideFlags hide = FlagsFromMask(mask, setValue);
+            SCOPED_TRACE("hidden mask " + std::to_string(mask) + ", flag value " +
+                         std::to_string(setValue));
+            const std::vector<ColumnPlan> columns = pellavin::LayoutColumns(hide, 499);
+            const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hide);
+
+            std::vector<int> shown;
+            for (int i = 0; i < pellavin::kColumnCount; ++i)
+            {
+                if (hide[i] == 0)
+                    shown.push_back(i);
+                else
+                    EXPECT_EQ(-1, cells[i]) << "hidden column " << i;
+            }
+            ASSERT_EQ(shown.size(), columns.size());
+            for (std::size_t k = 0; k < columns.size(); ++k)
+            {
+                EXPECT_EQ(shown[k], columns[k].column) << "index " << k;
+                EXPECT_EQ(static_cast<int>(k), cells[columns[k].column]) << "index " << k;
+            }
+        }
+    }
+}
+
+// Whatever is visible fills the client area but for less than one pixel per column.
+TEST(ColumnLayout, WidthsFillTheClientAreaUpToTheRemainder)
+{
+    for (unsigned mask = 0; mask < 31; ++mask)
+    {
+        for (std::int32_t clientWidth : {16, 17, 100, 499, 500, 1921})
+        {
+            const HideFlags hide = FlagsFromMask(mask, 1);
+            SCOPED_TRACE("hidden mask " + std::to_string(mask) + ", width " +
+                         std::to_string(clientWidth));
+            const std::vector<ColumnPlan> columns = pellavin::LayoutColumns(hide, clientWidth);
+            ASSERT_FALSE(columns.empty());
+            const std::int32_t n = static_cast<std::int32_t>(columns.size());
+            const std::int32_t common = columns.back().column == pellavin::kIssuedTo
+                                            ? columns.back().width - 16
+                                            : columns.back().width;
+            std::int32_t total = 0;
+            for (const ColumnPlan& column : columns)
+            {
+                total += column.width;
+                const std::int32_t extra = column.column == pellavin::kIssuedTo ? 16 : 0;
+                EXPECT_EQ(common + extra, column.width);
+            }
+            const std::int32_t uncovered = clientWidth - 16 - n * common;
+            EXPECT_GE(uncovered, 0);
+            EXPECT_LT(uncovered, n);
+        }
+    }
+}
+
+// ---- Cell numbering
+
+struct NumberingCase
+{
+    const char* what;
+    HideFlags hide;
+    std::array<int, pellavin::kColumnCount> expected;
+};
+
+const NumberingCase kNumberingCases[] = {
+    {"none hidden", kShowAll, {0, 1, 2, 3, 4}},
+    {"Issued to hidden: the issuer becomes the label", {1, 0, 0, 0, 0}, {-1, 0, 1, 2, 3}},
+    {"Issued to and Issued by hidden", {1, 1, 0, 0, 0}, {-1, -1, 0, 1, 2}},
+    {"Purposes hidden", {0, 0, 1, 0, 0}, {0, 1, -1, 2, 3}},
+    {"Issued by and Friendly name hidden", {0, 1, 0, 1, 0}, {0, -1, 1, -1, 2}},
+    {"all but Expiration hidden", {1, 1, 1, 1, 0}, {-1, -1, -1, -1, 0}},
+    {"all hidden: no cell at all", kHideAll, {-1, -1, -1, -1, -1}},
+    {"a flag holding 2 hides like 1", {0, 0, 2, 0, 0}, {0, 1, -1, 2, 3}},
+};
+
+TEST(CellNumbering, Cases)
+{
+    for (const NumberingCase& c : kNumberingCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, pellavin::NumberCells(c.hide));
+    }
+}
+
+// ---- Joining of purpose names
+
+struct JoinCase
+{
+    const char* what;
+    std::vector<std::string> names; // an identifier without a name gives ""
+    std::string separator;
+    std::string expected;
+};
+
+const JoinCase kJoinCases[] = {
+    {"two names in certificate order",
+     {"Server Authentication", "Client Authentication"},
+     ",",
+     "Server Authentication,Client Authentication"},
+    {"the same two reversed stay reversed: no sorting",
+     {"Client Authentication", "Server Authentication"},
+     ",",
+     "Client Authentication,Server Authentication"},
+    {"an unnamed identifier alone gives an empty cell", {""}, ",", ""},
+    {"an unnamed identifier between two keeps both separators",
+     {"Server Authentication", "", "Client Authentication"},
+     ",",
+     "Server Authentication,,Client Authentication"},
+    {"an unnamed identifier first: the text begins with the separator",
+     {"", "Server Authentication"},
+     ",",
+     ",Server Authentication"},
+    {"an unnamed identifier last: the text ends with the separator",
+     {"Server Authentication", ""},
+     ",",
+     "Server Authentication,"},
+    {"a repeated identifier repeats its name",
+     {"Code Signing", "Code Signing"},
+     ",",
+     "Code Signing,Code Signing"},
+    {"an empty separator joins with nothing",
+     {"Server Authentication", "Client Authentication"},
+     "",
+     "Server AuthenticationClient Authentication"},
+    {"a longer separator is used as it is, no blank added",
+     {"Code Signing", "Secure Email"},
+     "; ",
+     "Code Signing; Secure Email"},
+};
+
+TEST(PurposeJoining, Cases)
+{
+    for (const JoinCase& c : kJoinCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, pellavin::JoinPurposeNames(c.names, c.separator));
+    }
+}
+
+// ---- Preselection
+
+struct PreselectionCase
+{
+    const char* what;
+    bool hasPreselected;
+    bool matches;
+    int position;
+    bool expected;
+};
+
+const PreselectionCase kPreselectionCases[] = {
+    {"no preselection: the first certificate", false, false, 0, true},
+    {"no preselection: the second is not", false, false, 1, false},
+    {"no preselection: the third is not", false, false, 2, false},
+    {"no preselection: a match result is ignored", false, true, 1, false},
+    {"preselected third certificate", true, true, 2, true},
+    {"preselection replaces the first-row default", true, false, 0, false},
+    {"preselection matching the first", true, true, 0, true},
+    {"a second match is selected too", true, true, 1, true},
+};
+
+TEST(Preselection, Cases)
+{
+    for (const PreselectionCase& c : kPreselectionCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, pellavin::StartsSelected(c.hasPreselected, c.matches, c.position));
+    }
+}
+
+// ---- Button shift
+
+struct ShiftCase
+{
+    const char* what;
+    HorizontalSpan view, cancel, ok;
+    ButtonShift expected;
+};
+
+const ShiftCase kShiftCases[] = {
+    {"the template's buttons, in dialog units", {279, 341}, {224, 274}, {169, 219}, {67, 291, 236}},
+    {"the same at a scale where the widths differ in pixels",
+     {419, 512},
+     {336, 411},
+     {254, 329},
+     {101, 437, 355}},
+    {"Cancel already flush: nothing moves", {300, 341}, {291, 341}, {236, 286}, {0, 291, 236}},
+};
+
+TEST(ButtonShift, Cases)
+{
+    for (const ShiftCase& c : kShiftCases)
+    {
+        SCOPED_TRACE(c.what);
+        const ButtonShift shift = pellavin::ShiftButtons(c.view, c.cancel, c.ok);
+        EXPECT_EQ(c.expected.dx, shift.dx);
+        EXPECT_EQ(c.expected.cancelLeft, shift.cancelLeft);
+        EXPECT_EQ(c.expected.okLeft, shift.okLeft);
+        // Cancel keeps its width and ends where the hidden button ended; the gap stays.
+        EXPECT_EQ(c.view.right, shift.cancelLeft + (c.cancel.right - c.cancel.left));
+        EXPECT_EQ(c.cancel.left - c.ok.right,
+                  shift.cancelLeft - (shift.okLeft + (c.ok.right - c.ok.left)));
+    }
+}
+
+// ---- Selection capture
+
+struct CaptureCase
+{
+    const char* what;
+    std::vector<bool> initial;
+    int itemCount;
+    std::vector<bool> listStates; // what the list reports for each row it has
+    std::vector<bool> expected;
+};
+
+const CaptureCase kCaptureCases[] = {
+    {"every row is written, cleared ones included",
+     {true, false, false},
+     3,
+     {false, true, true},
+     {false, true, true}},
+    {"an entry beyond the list's rows keeps its initial flag",
+     {true, false, true, true},
+     3,
+     {false, true, false},
+     {false, true, false, true}},
+    {"an empty list changes nothing", {true, false}, 0, {}, {true, false}},
+    {"the walk stops at the end of the sequence", {false}, 2, {true, true}, {true}},
+};
+
+TEST(SelectionCapture, Cases)
+{
+    for (const CaptureCase& c : kCaptureCases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<bool> selected = c.initial;
+        std::vector<int> asked;
+        pellavin::CaptureSelection(selected, c.itemCount,
+                                   [&](int row)
+                                   {
+                                       asked.push_back(row);
+                                       return c.listStates.at(static_cast<std::size_t>(row));
+                                   });
+        EXPECT_EQ(c.expected, selected);
+        const std::size_t rows = std::min(static_cast<std::size_t>(c.itemCount), c.initial.size());
+        EXPECT_EQ(rows, asked.size());
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            EXPECT_EQ(static_cast<int>(i), asked[i]) << "rows are asked once each, in order";
+    }
+}
+
+} // namespace
