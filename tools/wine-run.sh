@@ -33,5 +33,9 @@ if [ ! -f "$prefix/.pellavin-ready" ]; then
     exec 9>&-
 fi
 
-wineserver -p30
+# Start the server and the prefix's background processes away from our output:
+# they outlive the program, and a pipe they hold open would keep whoever reads
+# our output waiting until they exit.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec wine "$@"

@@ -1,0 +1,43 @@
+// Every resource of the program, and nothing besides.
+#include "ResourceModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+std::vector<ResourceEntry> ExpectedInventory()
+{
+    std::vector<ResourceEntry> entries = {
+        // The component's: row icon, selection dialog, four string blocks (0-63).
+        {"#2", "#130", kEnglishIreland},
+        {"#5", "#129", kEnglishIreland},
+        {"#6", "#1", kEnglishIreland},
+        {"#6", "#2", kEnglishIreland},
+        {"#6", "#3", kEnglishIreland},
+        {"#6", "#4", kEnglishIreland},
+        // The host's: main dialog, icon group and its images, manifest.
+        {"#5", "#102", kEnglishIreland},
+        {"#14", "#128", kEnglishIreland},
+        {"#24", "#1", kEnglishUnitedStates},
+    };
+    for (int id = 1; id <= 12; ++id)
+    {
+        entries.push_back({"#3", "#" + std::to_string(id), kEnglishIreland});
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// No version resource, menu, accelerators or dialog initialisation data
+// either: anything not listed fails here.
+TEST(ResourceInventory, ExactlyTheProgramsResources)
+{
+    std::vector<ResourceEntry> actual = ProgramUnderTest().Inventory();
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, ExpectedInventory());
+}
+
+} // namespace
