@@ -15,7 +15,9 @@ export WINEARCH=win32
 export WINEDEBUG=${PELLAVIN_WINEDEBUG:--all}
 # Without this a crash starts the debugger, which hangs for minutes.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
-export LC_ALL=${PELLAVIN_LC_ALL:-en_US.UTF-8}
+# Handed to Wine through env: the host may lack the locale, and bash would
+# complain if it were set here.
+locale=${PELLAVIN_LC_ALL:-en_US.UTF-8}
 export TZ=${PELLAVIN_TZ:-UTC}
 
 if [ ! -f "$prefix/.pellavin-ready" ]; then
@@ -23,8 +25,8 @@ if [ ! -f "$prefix/.pellavin-ready" ]; then
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -f "$prefix/.pellavin-ready" ]; then
-        wineboot --init >/dev/null 2>&1
-        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f \
+        env LC_ALL="$locale" wineboot --init >/dev/null 2>&1
+        env LC_ALL="$locale" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f \
             >/dev/null 2>&1
         wineserver -w
         touch "$prefix/.pellavin-ready"
@@ -37,5 +39,5 @@ fi
 # they outlive the program, and a pipe they hold open would keep whoever reads
 # our output waiting until they exit.
 wineserver -p30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-exec wine "$@"
+env LC_ALL="$locale" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+exec env LC_ALL="$locale" wine "$@"

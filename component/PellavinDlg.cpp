@@ -1,0 +1,407 @@
+#include "PellavinDlg.h"
+
+#include <afxpriv.h>
+
+#include <array>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "DialogRules.h"
+#include "PurposeTable.h"
+
+namespace
+{
+const DWORD kCertEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
+const COLORREF kIconMask = RGB(255, 0, 255);
+const int kIconWidth = 16;
+
+// The certificate's display name, read in two calls as the name functions
+// want: the size (with the NUL) first, then the text.
+CString GetCertificateName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
+{
+    CString text;
+    DWORD n = CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL,
+                                 0);
+    if (n == 0)
+        return text;
+    char* buffer = text.GetBuffer(static_cast<int>(n));
+    if (CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer,
+                           n) == 0)
+        buffer[0] = '\0';
+    text.ReleaseBuffer();
+    return text;
+}
+
+// The purposes cell: the names of the certificate's usages joined by the
+// user's list separator, or "<All>" when it names none.
+CString GetPurposesText(PCCERT_CONTEXT pCertificate)
+{
+    CString text;
+    DWORD size = 0;
+    CertGetEnhancedKeyUsage(pCertificate, 0, NULL, &size);
+    if (size == 0)
+    {
+        text.LoadString(IDS_PURPOSE_ALL);
+        return text;
+    }
+
+    const CString separator = GetLocaleInfoString(LOCALE_USER_DEFAULT, LOCALE_SLIST);
+    // Zero-filled, so a second call that writes nothing leaves a count of 0.
+    std::vector<BYTE> buffer(size);
+    CertGetEnhancedKeyUsage(pCertificate, 0, reinterpret_cast<PCERT_ENHKEY_USAGE>(buffer.data()),
+                            &size);
+    const CERT_ENHKEY_USAGE* pUsage = reinterpret_cast<const CERT_ENHKEY_USAGE*>(buffer.data());
+    if (buffer.size() < sizeof(CERT_ENHKEY_USAGE) || pUsage->cUsageIdentifier == 0)
+    {
+        text.LoadString(IDS_PURPOSE_ALL);
+        return text;
+    }
+
+    std::vector<std::string> names;
+    names.reserve(pUsage->cUsageIdentifier);
+    for (DWORD i = 0; i < pUsage->cUsageIdentifier; ++i)
+    {
+        CString name;
+        const unsigned id = GetPurposeStringId(pUsage->rgpszUsageIdentifier[i]);
+        if (id != 0)
+            name.LoadString(id);
+        names.emplace_back(name.GetString(), name.GetLength());
+    }
+    const std::string joined = pellavin::JoinPurposeNames(names, separator.GetString());
+    return CString(joined.c_str());
+}
+
+// The friendly-name property, read no further than its byte size allows nor
+// past its first NUL: a property stored with an odd size or without its
+// terminator must not run off the buffer. Returns false when there is none.
+bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
+{
+    DWORD size = 0;
+    CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, NULL, &size);
+    if (size == 0)
+        return false;
+
+    const size_t length = size / 2;
+    // One character more than the text may hold: the odd byte of an odd size
+    // lands there, and it is never read.
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    DWORD written = size;
+    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID,
+                                           buffer.data(), &written))
+        buffer[0] = L'\0';
+    CStringW wide;
+    const size_t used = wcsnlen(buffer.data(), length);
+    wchar_t* pWide = wide.GetBuffer(static_cast<int>(used));
+    wmemcpy(pWide, buffer.data(), used);
+    wide.ReleaseBuffer(static_cast<int>(used));
+    text = CString(wide);
+    return true;
+}
+// Moves a child, whose rectangle in its parent's client coordinates is given,
+// to a new left edge, keeping its top and size.
+void MoveHorizontally(CWnd* pChild, const RECT& rect, LONG left)
+{
+    pChild->MoveWindow(left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+} // namespace
+
+CString FormatDateString(LCID locale, DWORD dwFlags, const SYSTEMTIME* pDate)
+{
+    CString text;
+    const int n = GetDateFormatA(locale, dwFlags, pDate, NULL, NULL, 0);
+    if (n == 0)
+        return text;
+    char* buffer = text.GetBuffer(n);
+    if (GetDateFormatA(locale, dwFlags, pDate, NULL, buffer, n) == 0)
+        buffer[0] = '\0';
+    text.ReleaseBuffer();
+    return text;
+}
+
+CString GetLocaleInfoString(LCID locale, LCTYPE type)
+{
+    CString text;
+    const int n = GetLocaleInfoA(locale, type, NULL, 0);
+    if (n == 0)
+        return text;
+    char* buffer = text.GetBuffer(n);
+    if (GetLocaleInfoA(locale, type, buffer, n) == 0)
+        buffer[0] = '\0';
+    text.ReleaseBuffer();
+    return text;
+}
+
+BEGIN_MESSAGE_MAP(CPellavinDlg, CDialog)
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+    ON_BN_CLICKED(IDC_VIEW_CERTIFICATE, OnViewCertificate)
+    ON_UPDATE_COMMAND_UI(IDC_VIEW_CERTIFICATE, OnUpdateViewCertificate)
+END_MESSAGE_MAP()
+
+CPellavinDlg::CPellavinDlg(CWnd* pParent)
+    : CDialog(IDD_PICK_CERTIFICATE, pParent), m_bHideIssuedTo(false), m_bHideIssuedBy(false),
+      m_bHidePurposes(false), m_bHideFriendlyName(false), m_bHideExpiration(false),
+      m_hStore(NULL), m_dwViewFlags(CRYPTUI_DISABLE_EDITPROPERTIES | CRYPTUI_DISABLE_ADDTOSTORE),
+      m_bMultiSelect(false), m_bHideViewButton(false), m_pPreselected(NULL)
+{
+}
+
+CPellavinDlg::~CPellavinDlg()
+{
+    for (PCCERT_CONTEXT pCertificate : m_certificates)
+        CertFreeCertificateContext(pCertificate);
+    if (m_pPreselected != NULL)
+        CertFreeCertificateContext(m_pPreselected);
+}
+
+bool CPellavinDlg::SetSelectedCertificate(PCCERT_CONTEXT pCertificate)
+{
+    if (m_pPreselected != NULL)
+    {
+        CertFreeCertificateContext(m_pPreselected);
+        m_pPreselected = NULL;
+    }
+    m_pPreselected = CertDuplicateCertificateContext(pCertificate);
+    return m_pPreselected != NULL;
+}
+
+int CPellavinDlg::GetCertificateCount() const
+{
+    return static_cast<int>(m_certificates.size());
+}
+
+PCCERT_CONTEXT CPellavinDlg::GetCertificate(int nIndex, bool* pbSelected) const
+{
+    const bool inRange = nIndex >= 0 && nIndex < GetCertificateCount();
+    if (pbSelected != NULL)
+        *pbSelected = inRange && m_selected[nIndex];
+    if (!inRange)
+        return NULL;
+    return CertDuplicateCertificateContext(m_certificates[nIndex]);
+}
+
+PCCERT_CONTEXT CPellavinDlg::GetNextSelectedCertificate(int& nPosition) const
+{
+    const int size = static_cast<int>(m_selected.size());
+    for (int i = nPosition < 0 ? size : nPosition; i < size; ++i)
+    {
+        if (m_selected[i])
+        {
+            nPosition = i;
+            return CertDuplicateCertificateContext(m_certificates[i]);
+        }
+    }
+    nPosition = -1;
+    return NULL;
+}
+
+void CPellavinDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, IDC_PROMPT, m_wndPrompt);
+    DDX_Control(pDX, IDC_CERT_LIST, m_wndList);
+}
+
+BOOL CPellavinDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    InitListControl();
+    ApplyCustomText();
+    ArrangeButtons();
+    InsertColumns();
+    // Filling a list that redraws after every cell is many times slower; the
+    // dialog is not shown yet, so nobody sees the difference.
+    m_wndList.SendMessage(WM_SETREDRAW, FALSE, 0);
+    FillFromStore(m_hStore);
+    m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
+    return TRUE;
+}
+
+// The hide options as the bytes the caller stored: any non-zero byte hides.
+pellavin::HideFlags CPellavinDlg::GetHideFlags() const
+{
+    const bool* flags[pellavin::kColumnCount] = {&m_bHideIssuedTo, &m_bHideIssuedBy,
+                                                 &m_bHidePurposes, &m_bHideFriendlyName,
+                                                 &m_bHideExpiration};
+    pellavin::HideFlags bytes = {};
+    for (int i = 0; i < pellavin::kColumnCount; ++i)
+        std::memcpy(&bytes[i], flags[i], 1);
+    return bytes;
+}
+
+// The rectangle of a child in the dialog's client coordinates.
+RECT CPellavinDlg::GetChildRect(CWnd* pChild)
+{
+    RECT rect;
+    pChild->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
+}
+
+void CPellavinDlg::ApplyCustomText()
+{
+    if (!m_strTitle.IsEmpty())
+        SetWindowText(m_strTitle);
+    if (!m_strPrompt.IsEmpty())
+        m_wndPrompt.SetWindowText(m_strPrompt);
+}
+
+void CPellavinDlg::InsertColumns()
+{
+    RECT client = {0, 0, 0, 0};
+    m_wndList.GetClientRect(&client);
+
+    const pellavin::HideFlags hidden = GetHideFlags();
+    CString title;
+    int column = 0;
+    for (const pellavin::ColumnPlan& plan :
+         pellavin::LayoutColumns(hidden, client.right - client.left))
+    {
+        // A title that cannot be loaded leaves its column out.
+        if (!title.LoadString(plan.titleId))
+            continue;
+        m_wndList.InsertColumn(column, title, LVCFMT_LEFT, plan.width, -1);
+        ++column;
+    }
+}
+
+void CPellavinDlg::AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition)
+{
+    const bool matches = m_pPreselected != NULL &&
+                         CertCompareCertificate(kCertEncoding, m_pPreselected->pCertInfo,
+                                                pCertificate->pCertInfo);
+    InsertCertificateRow(pCertificate,
+                         pellavin::StartsSelected(m_pPreselected != NULL, matches, nPosition));
+}
+
+void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
+{
+    char emptyText[] = "";
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    item.iItem = m_wndList.GetItemCount();
+    item.iSubItem = 0;
+    item.state = bSelected ? LVIS_SELECTED : 0;
+    item.stateMask = LVIS_SELECTED;
+    item.pszText = emptyText;
+    item.cchTextMax = 0;
+    item.iImage = 0;
+    const int row = m_wndList.InsertItem(&item);
+    // A row that is not in the list has no entry either, so that row i and
+    // entry i always name the same certificate.
+    if (row < 0)
+    {
+        CertFreeCertificateContext(pCertificate);
+        return;
+    }
+    m_certificates.push_back(pCertificate);
+    m_selected.push_back(bSelected);
+
+    const pellavin::HideFlags hidden = GetHideFlags();
+    const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
+    if (cells[pellavin::kIssuedTo] >= 0)
+        m_wndList.SetItemText(row, cells[pellavin::kIssuedTo],
+                              GetCertificateName(pCertificate, 0));
+    if (cells[pellavin::kIssuedBy] >= 0)
+        m_wndList.SetItemText(row, cells[pellavin::kIssuedBy],
+                              GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG));
+    if (cells[pellavin::kPurposes] >= 0)
+        m_wndList.SetItemText(row, cells[pellavin::kPurposes], GetPurposesText(pCertificate));
+    if (cells[pellavin::kFriendlyName] >= 0)
+    {
+        CString friendlyName;
+        if (GetFriendlyName(pCertificate, friendlyName))
+            m_wndList.SetItemText(row, cells[pellavin::kFriendlyName], friendlyName);
+    }
+    if (cells[pellavin::kExpiration] >= 0)
+    {
+        // The calendar date as the certificate stores it, in UTC.
+        SYSTEMTIME expiry = {};
+        FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
+        m_wndList.SetItemText(row, cells[pellavin::kExpiration],
+                              FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry));
+    }
+}
+
+void CPellavinDlg::FillFromStore(HCERTSTORE hStore)
+{
+    // A store that could not be opened lists nothing.
+    if (hStore == NULL)
+        return;
+    int position = 0;
+    // Each call frees the context handed back to it.
+    for (PCCERT_CONTEXT pCertificate = CertEnumCertificatesInStore(hStore, NULL);
+         pCertificate != NULL; pCertificate = CertEnumCertificatesInStore(hStore, pCertificate))
+    {
+        AddCertificate(CertDuplicateCertificateContext(pCertificate), position);
+        ++position;
+    }
+}
+
+void CPellavinDlg::InitListControl()
+{
+    // The list shares the image list, so that m_imageList alone destroys it.
+    m_imageList.Create(IDB_CERTIFICATE, kIconWidth, 1, kIconMask);
+    m_wndList.ModifyStyle(0, LVS_SHAREIMAGELISTS, 0);
+    m_wndList.SetImageList(&m_imageList, LVSIL_SMALL);
+    m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    if (m_bMultiSelect)
+        m_wndList.ModifyStyle(LVS_SINGLESEL, 0, 0);
+    else
+        m_wndList.ModifyStyle(0, LVS_SINGLESEL, 0);
+}
+
+void CPellavinDlg::ArrangeButtons()
+{
+    if (!m_bHideViewButton)
+        return;
+    CWnd* pView = GetDlgItem(IDC_VIEW_CERTIFICATE);
+    CWnd* pCancel = GetDlgItem(IDCANCEL);
+    CWnd* pOk = GetDlgItem(IDOK);
+    pView->ShowWindow(SW_HIDE);
+
+    const RECT cancel = GetChildRect(pCancel);
+    const RECT view = GetChildRect(pView);
+    const RECT ok = GetChildRect(pOk);
+    const pellavin::ButtonShift shift = pellavin::ShiftButtons(
+        {view.left, view.right}, {cancel.left, cancel.right}, {ok.left, ok.right});
+    MoveHorizontally(pCancel, cancel, shift.cancelLeft);
+    MoveHorizontally(pOk, ok, shift.okLeft);
+}
+
+void CPellavinDlg::OnDestroy()
+{
+    pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(), [this](int row) {
+        return m_wndList.GetItemState(row, LVIS_SELECTED) != 0;
+    });
+    CDialog::OnDestroy();
+}
+
+LRESULT CPellavinDlg::OnKickIdle(WPARAM, LPARAM)
+{
+    UpdateDialogControls(this, TRUE);
+    return 0;
+}
+
+void CPellavinDlg::OnViewCertificate()
+{
+    const int row = m_wndList.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0 || row >= GetCertificateCount())
+        return;
+
+    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72, "the viewer's request layout");
+    CRYPTUI_VIEWCERTIFICATE_STRUCTA request = {};
+    request.dwSize = sizeof(request);
+    request.hwndParent = GetSafeHwnd();
+    request.dwFlags = m_dwViewFlags;
+    request.pCertContext = m_certificates[row];
+    BOOL propertiesChanged = FALSE;
+    // The rows show what they showed before, whatever the viewer changed.
+    CryptUIDlgViewCertificateA(&request, &propertiesChanged);
+}
+
+void CPellavinDlg::OnUpdateViewCertificate(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndList.GetNextItem(-1, LVNI_SELECTED) != -1);
+}
