@@ -1,0 +1,34 @@
+// What CryptoAPI and the locale functions say about a certificate: the
+// expected values that tests compare the dialog's cells with.
+#pragma once
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <string>
+#include <vector>
+
+namespace pellavin::test
+{
+
+// CertGetNameStringA, CERT_NAME_SIMPLE_DISPLAY_TYPE (ANSI code page).
+std::string SubjectName(PCCERT_CONTEXT context);
+std::string IssuerName(PCCERT_CONTEXT context);
+
+// The enhanced key usages that CertGetEnhancedKeyUsage (flags 0) reports, in
+// the certificate's order; empty for none.
+std::vector<std::string> UsageIdentifiers(PCCERT_CONTEXT context);
+
+// The bytes of CERT_FRIENDLY_NAME_PROP_ID, exactly as stored; empty when unset.
+std::vector<BYTE> FriendlyNameBytes(PCCERT_CONTEXT context);
+
+// The end of validity as stored (UTC).
+SYSTEMTIME NotAfter(PCCERT_CONTEXT context);
+
+// GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE) of the date.
+std::string ShortDate(const SYSTEMTIME& date);
+
+// GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST).
+std::string ListSeparator();
+
+} // namespace pellavin::test
