@@ -1,0 +1,79 @@
+// CCmdTarget and CCmdUI: command routing through the message maps.
+#include "afxwin.h"
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
+    static const AFX_MSGMAP messageMap = {nullptr, &entries[0]};
+    return &messageMap;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    const UINT nNotifyCode = static_cast<UINT>(nCode);
+    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
+         pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
+    {
+        for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end; ++pEntry)
+        {
+            if (pEntry->nMessage != WM_COMMAND || pEntry->nCode != nNotifyCode ||
+                nID < pEntry->nID || nID > pEntry->nLastID)
+                continue;
+            if (pHandlerInfo != nullptr)
+            {
+                pHandlerInfo->pTarget = this;
+                pHandlerInfo->pmf = pEntry->pfn;
+                return TRUE;
+            }
+            switch (pEntry->nSig)
+            {
+            case AfxSigCmd_v:
+                (this->*AfxMsgFn<void (CCmdTarget::*)()>(pEntry->pfn))();
+                return TRUE;
+            case AfxSigCmd_UI:
+                ASSERT(pExtra != nullptr);
+                (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(
+                    static_cast<CCmdUI*>(pExtra));
+                return TRUE;
+            default:
+                ASSERT(FALSE);
+                return FALSE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+void CCmdUI::Enable(BOOL bOn)
+{
+    m_bEnableChanged = TRUE;
+    if (m_pOther == nullptr)
+        return;
+    HWND hWnd = m_pOther->m_hWnd;
+    // A control disabled while it has the focus would leave the keyboard
+    // nowhere to go: move the focus on first.
+    if (!bOn && ::GetFocus() == hWnd)
+        ::SendMessageA(::GetParent(hWnd), WM_NEXTDLGCTL, 0, FALSE);
+    ::EnableWindow(hWnd, bOn);
+}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    ASSERT(pTarget != nullptr);
+    // Controls without an id of their own (IDC_STATIC) stand for no command.
+    if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF)
+        return TRUE;
+    m_bEnableChanged = FALSE;
+    const BOOL bResult = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
+    if (bDisableIfNoHndler && !m_bEnableChanged)
+    {
+        AFX_CMDHANDLERINFO info = {};
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
+    }
+    return bResult;
+}

@@ -1,0 +1,207 @@
+// CDialog and its modal loop, and dialog data exchange.
+#include "FrameworkState.h"
+#include "afxpriv.h"
+
+namespace
+{
+
+// The dialog manager wants a dialog procedure; ours leaves everything to the
+// window procedure that the creation hook installed.
+INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+} // namespace
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+    ASSERT(pDlgWnd != nullptr);
+}
+
+HWND CDataExchange::PrepareCtrl(int nIDC)
+{
+    HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
+    ASSERT(hWndCtrl != nullptr); // the template has no control with that id
+    return hWndCtrl;
+}
+
+void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.m_hWnd != nullptr)
+        return;
+    VERIFY(rControl.SubclassWindow(pDX->PrepareCtrl(nIDC)));
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_pParentWnd(pParentWnd)
+{
+}
+
+CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+    : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd)
+{
+}
+
+INT_PTR CDialog::DoModal()
+{
+    ASSERT(m_hWnd == nullptr); // not running already
+    m_nModalResult = -1;
+    HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+    HRSRC hResource = ::FindResourceA(hInst, m_lpszTemplateName, RT_DIALOG);
+    if (hResource == nullptr)
+        return -1;
+    const auto* pTemplate =
+        static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(hInst, hResource)));
+    if (pTemplate == nullptr)
+        return -1;
+    AfxInitCommonControls();
+
+    HWND hWndOwner = GetModalOwner();
+    const bool bOwnerDisabled = hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner);
+    if (bOwnerDisabled)
+        ::EnableWindow(hWndOwner, FALSE);
+
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    ++state.nModalLevel;
+    m_bContinueModal = true;
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParamA(hInst, pTemplate, hWndOwner, AfxDlgProc, 0);
+    AfxUnhookWindowCreate();
+    // Without the hook's subclassing nothing of ours would handle the dialog.
+    if (hWnd != nullptr && m_hWnd == nullptr)
+        ::DestroyWindow(hWnd);
+    if (hWnd != nullptr && ContinueModal())
+        RunModalLoop();
+    m_bContinueModal = false;
+
+    // As the system does: the owner takes over before the dialog goes, so
+    // that the activation does not pass to some other window.
+    if (bOwnerDisabled)
+        ::EnableWindow(hWndOwner, TRUE);
+    if (m_hWnd != nullptr)
+    {
+        if (hWndOwner != nullptr && ::GetActiveWindow() == m_hWnd)
+            ::SetActiveWindow(hWndOwner);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        DestroyWindow();
+    }
+    AfxDeleteTempObjects(state.nModalLevel);
+    --state.nModalLevel;
+    return m_nModalResult;
+}
+
+HWND CDialog::GetModalOwner() const
+{
+    CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    HWND hWndOwner = pOwner != nullptr && pOwner != this ? pOwner->m_hWnd : nullptr;
+    // A child window cannot own a dialog: its top-level window does.
+    while (hWndOwner != nullptr && (::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
+        hWndOwner = ::GetParent(hWndOwner);
+    return hWndOwner;
+}
+
+void CDialog::RunModalLoop()
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    // A template without WS_VISIBLE is shown once initialisation is over and
+    // the queue first runs empty, as the system's own modal dialogs are.
+    bool bShowWhenIdle = (GetStyle() & WS_VISIBLE) == 0;
+    bool bIdle = true;
+    LONG lIdleCount = 0;
+    MSG msg;
+    for (;;)
+    {
+        while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            if (lIdleCount == 0)
+            {
+                AfxDeleteTempObjects(state.nModalLevel);
+                if (bShowWhenIdle)
+                {
+                    ShowWindow(SW_SHOWNORMAL);
+                    UpdateWindow();
+                    bShowWhenIdle = false;
+                }
+            }
+            if (SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++) == 0)
+                bIdle = false;
+            if (!ContinueModal())
+                return;
+        }
+
+        do
+        {
+            if (!::GetMessageA(&msg, nullptr, 0, 0))
+            {
+                // The application is quitting: leave, and let the loops outside see it too.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                m_nModalResult = -1;
+                return;
+            }
+            if (!AfxPreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (!ContinueModal())
+                return;
+            if (AfxIsIdleMessage(&msg))
+            {
+                bIdle = true;
+                lIdleCount = 0;
+            }
+        } while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    ASSERT(::IsWindow(m_hWnd));
+    m_nModalResult = nResult;
+    if (!m_bContinueModal)
+        return;
+    m_bContinueModal = false;
+    // Wakes the loop in case it is waiting for a message.
+    ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    Default();
+    return OnInitDialog();
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
+    const UINT nMsg = pMsg->message;
+    const bool bInput = (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) ||
+                        (nMsg >= WM_MOUSEFIRST && nMsg <= WM_MOUSELAST);
+    return bInput && ::IsDialogMessageA(m_hWnd, pMsg);
+}

@@ -1,0 +1,122 @@
+// The class library's own state. Everything runs on one user-interface
+// thread, so there is one set of handle maps and one window-creation hook.
+#pragma once
+
+#include "afxcmn.h"
+
+#include <map>
+
+// Handle -> object of ours. Permanent entries belong to objects that attached
+// themselves; temporary ones are wrappers made on demand, owned by the map.
+template <class TObject, class THandle> class CHandleMap
+{
+public:
+    TObject* LookupPermanent(THandle h) const
+    {
+        auto found = m_permanent.find(h);
+        return found != m_permanent.end() ? found->second : nullptr;
+    }
+
+    TObject* LookupTemporary(THandle h) const
+    {
+        auto found = m_temporary.find(h);
+        return found != m_temporary.end() ? found->second.pObject : nullptr;
+    }
+
+    void SetPermanent(THandle h, TObject* pObject) { m_permanent[h] = pObject; }
+
+    void RemovePermanent(THandle h, const TObject* pObject)
+    {
+        auto found = m_permanent.find(h);
+        if (found != m_permanent.end() && found->second == pObject)
+            m_permanent.erase(found);
+    }
+
+    // nLevel: the modal loop nesting at which the wrapper was made.
+    void AddTemporary(THandle h, TObject* pObject, int nLevel)
+    {
+        m_temporary[h] = TempEntry{pObject, nLevel};
+    }
+
+    // Hands the wrappers made at nLevel or deeper to pfnDelete and forgets them.
+    template <class FnDelete> void DeleteTemporaries(int nLevel, FnDelete pfnDelete)
+    {
+        for (auto it = m_temporary.begin(); it != m_temporary.end();)
+        {
+            if (it->second.nLevel < nLevel)
+            {
+                ++it;
+                continue;
+            }
+            TObject* pObject = it->second.pObject;
+            it = m_temporary.erase(it);
+            pfnDelete(pObject);
+        }
+    }
+
+    size_t GetPermanentCount() const { return m_permanent.size(); }
+    size_t GetTemporaryCount() const { return m_temporary.size(); }
+
+private:
+    struct TempEntry
+    {
+        TObject* pObject; // owned
+        int nLevel;
+    };
+
+    std::map<THandle, TObject*> m_permanent; // objects not owned
+    std::map<THandle, TempEntry> m_temporary;
+};
+
+struct AFX_FRAMEWORK_STATE
+{
+    CWinApp* pApp = nullptr; // not owned: the one application object
+    HINSTANCE hInstance = nullptr;
+    HINSTANCE hResource = nullptr;
+
+    CHandleMap<CWnd, HWND> windows;
+    CHandleMap<CImageList, HIMAGELIST> imageLists;
+
+    // Window creation: the object that the next window created on the
+    // thread belongs to, and the hook that attaches it.
+    CWnd* pWndInit = nullptr; // not owned
+    HHOOK hHookCbt = nullptr;
+
+    // The message that the innermost window procedure of ours is handling,
+    // for Default().
+    MSG msgLastSent = {};
+
+    // Modal loops running, counting nested ones: temporary wrappers are made
+    // at this level and deleted when a loop of that level goes idle or ends.
+    int nModalLevel = 0;
+    bool bAppLoopRunning = false;
+
+    // The last mouse move, so that a repeated one does not count as activity.
+    UINT nLastMouseMessage = 0;
+    POINT ptLastMouse = {};
+};
+
+// Ready before any static object of the program is constructed, whatever the
+// link order, and never destroyed, so static objects may use it in their
+// destructors too.
+AFX_FRAMEWORK_STATE& AfxGetFrameworkState();
+
+// Deletes the temporary wrappers made at nLevel or deeper.
+void AfxDeleteTempObjects(int nLevel);
+
+// Registers the common-control window classes once.
+void AfxInitCommonControls();
+
+// Whether a message that was just handled counts as activity that restarts
+// idle processing; repeated mouse moves, paints and the caret's timer do not.
+bool AfxIsIdleMessage(const MSG* pMsg);
+
+// Offers the message to our windows from its target up to its top-level
+// window (dialog keyboard navigation); TRUE when one of them took it.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
+
+// Window creation for an object: between the two calls, the first window
+// created on the thread is attached to pWnd and subclassed before it gets its
+// first message.
+void AfxHookWindowCreate(CWnd* pWnd);
+void AfxUnhookWindowCreate();

@@ -1,0 +1,161 @@
+// CWinApp and the program's start.
+#include "FrameworkState.h"
+
+// The string-table entry that names the application, when there is one.
+#define AFX_IDS_APP_TITLE 0xE000
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName)
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    ASSERT(state.pApp == nullptr); // one application object per program
+    state.pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    if (state.pApp == this)
+        state.pApp = nullptr;
+}
+
+void CWinApp::InitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
+{
+    m_hInstance = hInstance;
+    m_lpCmdLine = lpCmdLine;
+    m_nCmdShow = nCmdShow;
+    if (m_pszAppName != nullptr)
+        return;
+    if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+    {
+        // The program's file name without its folder and extension.
+        char szPath[MAX_PATH] = {};
+        ::GetModuleFileNameA(hInstance, szPath, MAX_PATH);
+        char* pszName = szPath;
+        for (char* p = szPath; *p != 0; p = ::CharNextA(p))
+        {
+            if (*p == '\\' || *p == '/' || *p == ':')
+                pszName = p + 1;
+        }
+        char* pszDot = nullptr;
+        for (char* p = pszName; *p != 0; p = ::CharNextA(p))
+        {
+            if (*p == '.')
+                pszDot = p;
+        }
+        if (pszDot != nullptr)
+            *pszDot = 0;
+        m_strAppName = pszName;
+    }
+    m_pszAppName = m_strAppName;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    return static_cast<int>(m_msgCur.wParam);
+}
+
+int CWinApp::Run()
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    state.bAppLoopRunning = true;
+    bool bIdle = true;
+    LONG lIdleCount = 0;
+    for (;;)
+    {
+        while (bIdle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            if (!OnIdle(lIdleCount++))
+                bIdle = false;
+        }
+
+        do
+        {
+            if (!::GetMessageA(&m_msgCur, nullptr, 0, 0))
+            {
+                state.bAppLoopRunning = false;
+                return ExitInstance();
+            }
+            if (!PreTranslateMessage(&m_msgCur))
+            {
+                ::TranslateMessage(&m_msgCur);
+                ::DispatchMessageA(&m_msgCur);
+            }
+            if (AfxIsIdleMessage(&m_msgCur))
+            {
+                bIdle = true;
+                lIdleCount = 0;
+            }
+        } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount == 0)
+        AfxDeleteTempObjects(0);
+    return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
+{
+    return AfxPreTranslateMessage(pMsg);
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return ::LoadIconW(AfxFindResourceHandle(MAKEINTRESOURCEA(nIDResource), RT_GROUP_ICON),
+                       MAKEINTRESOURCEW(nIDResource));
+}
+
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
+{
+    return ::LoadIconA(AfxFindResourceHandle(lpszResourceName, RT_GROUP_ICON), lpszResourceName);
+}
+
+CWinApp* AFXAPI AfxGetApp()
+{
+    return AfxGetFrameworkState().pApp;
+}
+
+CWnd* AFXAPI AfxGetMainWnd()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+}
+
+int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    state.hInstance = hInstance;
+    state.hResource = hInstance;
+    AfxInitCommonControls();
+
+    CWinApp* pApp = AfxGetApp();
+    ASSERT(pApp != nullptr); // the program defines no application object
+    if (pApp == nullptr)
+        return -1;
+    pApp->InitModule(hInstance, lpCmdLine, nCmdShow);
+
+    int nResult;
+    if (pApp->InitInstance())
+    {
+        nResult = pApp->Run();
+    }
+    else
+    {
+        // No message loop will run: a main window still up has nothing left to serve.
+        if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
+            pApp->m_pMainWnd->DestroyWindow();
+        nResult = pApp->ExitInstance();
+    }
+    AfxDeleteTempObjects(0);
+    return nResult;
+}

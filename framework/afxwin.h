@@ -1,0 +1,425 @@
+// Windows, dialogs, command routing, painting and the application object.
+//
+// Messages reach an object through its class's message map, a table built on
+// the base class's table. Handlers are named in the map with their class,
+// e.g. ON_BN_CLICKED(IDC_VIEW, &CMyDlg::OnView); a handler of the wrong form
+// does not compile. What no map handles goes to the window's own procedure.
+#pragma once
+
+#include "afx.h"
+
+#include <type_traits>
+
+class CCmdTarget;
+class CCmdUI;
+class CDataExchange;
+class CWinApp;
+class CWnd;
+
+// Message maps
+
+// Every handler is stored in this one form and called back in its own.
+typedef void (CCmdTarget::*AFX_PMSG)();
+
+// The forms of handler a map entry can name.
+enum AfxSig : UINT_PTR
+{
+    AfxSig_end = 0,
+    AfxSig_v_v,    // window message: void ()
+    AfxSig_hcur_v, // window message: HCURSOR ()
+    AfxSig_l_w_l,  // window message: LRESULT (WPARAM, LPARAM)
+    AfxSigCmd_v,   // command: void ()
+    AfxSigCmd_UI,  // command update: void (CCmdUI*)
+};
+
+struct AFX_MSGMAP_ENTRY
+{
+    UINT nMessage; // window message, or WM_COMMAND for commands and their updates
+    UINT nCode;    // notification code, CN_COMMAND or CN_UPDATE_COMMAND_UI
+    UINT nID;      // first and last control or command id
+    UINT nLastID;
+    UINT_PTR nSig; // an AfxSig
+    AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP
+{
+    const AFX_MSGMAP* (*pfnGetBaseMap)(); // null for the root of every map
+    const AFX_MSGMAP_ENTRY* lpEntries;    // ends with an AfxSig_end entry
+};
+
+struct AFX_CMDHANDLERINFO
+{
+    CCmdTarget* pTarget;
+    AFX_PMSG pmf;
+};
+
+#define CN_COMMAND 0
+#define CN_UPDATE_COMMAND_UI ((UINT)(-1))
+
+// Storing a handler as AFX_PMSG and getting it back in the same form it was
+// stored in is well defined; the warning is about calling it in another form,
+// which the signature in the entry prevents.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+template <typename PMF> AFX_PMSG AfxMsgPtr(PMF pfn)
+{
+    static_assert(std::is_member_function_pointer<PMF>::value, "a handler is a member function");
+    return reinterpret_cast<AFX_PMSG>(pfn);
+}
+
+template <typename PMF> PMF AfxMsgFn(AFX_PMSG pfn)
+{
+    static_assert(std::is_member_function_pointer<PMF>::value, "a handler is a member function");
+    return reinterpret_cast<PMF>(pfn);
+}
+#pragma GCC diagnostic pop
+
+// A handler named in a map belongs to the map's class or to one of its bases:
+// the object it is called on is of that class.
+template <class TThis, class TClass, class TResult, class... TArgs>
+auto AfxCheckedHandler(TResult (TClass::*pfn)(TArgs...)) -> decltype(pfn)
+{
+    static_assert(std::is_base_of<TClass, TThis>::value,
+                  "a handler is a member of the map's class or of one of its bases");
+    return pfn;
+}
+
+// The macros of a map are laid out by hand.
+// clang-format off
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                  \
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                \
+    {                                                                                              \
+        typedef theClass ThisClass;                                                                \
+        typedef baseClass TheBaseClass;                                                            \
+        static_assert(std::is_base_of<TheBaseClass, ThisClass>::value,                             \
+                      "a message map is built on the map of a base class");                        \
+        static const AFX_MSGMAP_ENTRY entries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+            {0, 0, 0, 0, AfxSig_end, nullptr}};                                                    \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &entries[0]};      \
+        return &messageMap;                                                                        \
+    }
+
+#define ON_WM_DESTROY()                                                                            \
+    {WM_DESTROY, 0, 0, 0, AfxSig_v_v,                                                              \
+        AfxMsgPtr(static_cast<void (CWnd::*)()>(&ThisClass::OnDestroy))},
+
+#define ON_WM_PAINT()                                                                              \
+    {WM_PAINT, 0, 0, 0, AfxSig_v_v,                                                                \
+        AfxMsgPtr(static_cast<void (CWnd::*)()>(&ThisClass::OnPaint))},
+
+#define ON_WM_QUERYDRAGICON()                                                                      \
+    {WM_QUERYDRAGICON, 0, 0, 0, AfxSig_hcur_v,                                                     \
+        AfxMsgPtr(static_cast<HCURSOR (CWnd::*)()>(&ThisClass::OnQueryDragIcon))},
+
+#define ON_MESSAGE(message, memberFxn)                                                             \
+    {message, 0, 0, 0, AfxSig_l_w_l,                                                               \
+        AfxMsgPtr(static_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(                                  \
+            AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v,                                  \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)()>(AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                     \
+    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigCmd_v,                         \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)()>(AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmd_UI,                       \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)(CCmdUI*)>(                                      \
+            AfxCheckedHandler<ThisClass>(memberFxn)))},
+// clang-format on
+
+// Command targets
+
+class CCmdTarget : public CObject
+{
+public:
+    CCmdTarget() = default;
+
+    // Routes a command (nCode CN_COMMAND or a notification code) or its update
+    // (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) to this object's map. With
+    // pHandlerInfo it only tells whether a handler exists, and calls nothing.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// One update request: the command id and the control that shows it.
+class CCmdUI
+{
+public:
+    CCmdUI() = default;
+    virtual ~CCmdUI() = default;
+
+    virtual void Enable(BOOL bOn = TRUE);
+
+    // Offers the request to the target's update handler. With
+    // bDisableIfNoHndler, when no handler enables or disables the control, it
+    // is enabled exactly when the target handles the command.
+    BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+    UINT m_nID = 0;
+    CWnd* m_pOther = nullptr; // not owned: the control being updated
+    BOOL m_bEnableChanged = FALSE;
+};
+
+// Windows
+
+class CWnd : public CCmdTarget
+{
+public:
+    CWnd() = default;
+    // A window that is still ours goes with its object.
+    ~CWnd() override;
+
+    // Works on a null pointer too, as callers of this library expect.
+    HWND GetSafeHwnd() const;
+    operator HWND() const { return m_hWnd; }
+
+    // The object of ours for a window, or else a temporary one that the
+    // framework deletes when its modal loop next goes idle: use it at once,
+    // never keep it.
+    static CWnd* FromHandle(HWND hWnd);
+    // The object of ours for a window, or null.
+    static CWnd* FromHandlePermanent(HWND hWnd);
+
+    BOOL Attach(HWND hWndNew);
+    HWND Detach();
+    // Takes over the window's messages (they go through our map, the rest to
+    // its own procedure) until it is destroyed or unsubclassed.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    HWND UnsubclassWindow();
+    virtual BOOL DestroyWindow();
+
+    CWnd* GetDlgItem(int nID) const;
+    int GetDlgCtrlID() const;
+    CWnd* GetParent() const;
+
+    BOOL ShowWindow(int nCmdShow);
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    void GetWindowRect(LPRECT lpRect) const;
+    void GetClientRect(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void UpdateWindow();
+    void Invalidate(BOOL bErase = TRUE);
+
+    void SetWindowText(LPCTSTR lpszString);
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
+    void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const;
+
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    // Non-zero when the style changed; nFlags other than 0 go to SetWindowPos
+    // so that the frame follows.
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+    BOOL IsIconic() const;
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+
+    // Offers every child control, by its id, to the target's update handlers.
+    // With bDisableIfNoHndler, a button that has no update handler is enabled
+    // exactly when the target handles its command; other controls, and
+    // buttons that work by themselves (auto check boxes and radio buttons,
+    // group boxes), are left alone.
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // The message that a window procedure of ours is handling.
+    static const MSG* GetCurrentMessage();
+
+    HWND m_hWnd = nullptr;
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called once the window has gone and the object has let go of it.
+    virtual void PostNcDestroy();
+    // Default processing of the message being handled.
+    LRESULT Default();
+
+    // Message handlers whose default is the window's own processing
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+
+    WNDPROC m_pfnSuper = nullptr; // the window's procedure before we subclassed it
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void OnFinalDestroy();
+
+    friend LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+};
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+
+class CStatic : public CWnd
+{
+};
+
+// Dialog data exchange
+
+class CDataExchange
+{
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+
+    // The control's window; asserts that the dialog has it.
+    HWND PrepareCtrl(int nIDC);
+
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd; // not owned
+};
+
+// Attaches the member to the dialog's control the first time: the control's
+// messages go through the member's map from then on.
+void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// Dialogs
+
+class CDialog : public CWnd
+{
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+
+    // Runs the dialog from its template in a modal loop of ours and returns
+    // what EndDialog was given; -1 when the dialog cannot be created.
+    virtual INT_PTR DoModal();
+    virtual BOOL OnInitDialog();
+    void EndDialog(int nResult);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+
+    LPCTSTR m_lpszTemplateName;
+    CWnd* m_pParentWnd; // not owned
+    INT_PTR m_nModalResult = -1;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    HWND GetModalOwner() const;
+    void RunModalLoop();
+    bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
+
+    bool m_bContinueModal = false;
+};
+
+// Painting
+
+class CDC : public CObject
+{
+public:
+    CDC() = default;
+    // Deletes a device context that it holds.
+    ~CDC() override;
+
+    HDC GetSafeHdc() const;
+    operator HDC() const { return m_hDC; }
+
+    BOOL Attach(HDC hDC);
+    HDC Detach();
+    BOOL DeleteDC();
+
+    BOOL DrawIcon(int x, int y, HICON hIcon);
+    BOOL DrawIcon(POINT point, HICON hIcon);
+
+    HDC m_hDC = nullptr;
+};
+
+// BeginPaint and EndPaint around its life.
+class CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+
+    PAINTSTRUCT m_ps;
+
+protected:
+    HWND m_hWnd;
+};
+
+// The application
+
+class CWinApp : public CCmdTarget
+{
+public:
+    // The one application object of the program; null: the name is taken
+    // from the string table or else the program's file name.
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // The message loop; ends with ExitInstance once WM_QUIT arrives.
+    virtual int Run();
+    virtual BOOL OnIdle(LONG lCount);
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    HICON LoadIcon(UINT nIDResource) const;
+    HICON LoadIcon(LPCTSTR lpszResourceName) const;
+
+    CWnd* m_pMainWnd = nullptr; // not owned; cleared when that object or its window goes
+    HINSTANCE m_hInstance = nullptr;
+    LPTSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    LPCTSTR m_pszAppName;
+    MSG m_msgCur = {};
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+    CString m_strAppName;
+
+    friend int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine,
+                                 int nCmdShow);
+};
+
+CWinApp* AFXAPI AfxGetApp();
+CWnd* AFXAPI AfxGetMainWnd();
+
+// The program's start, called by its WinMain: initialises the framework for
+// the module and calls the application's InitInstance; a false result ends
+// the application at once with ExitInstance's result, a true one runs Run.
+int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);

@@ -1,0 +1,123 @@
+// CWinApp and AfxWinMain: the start of a program, and its end without a
+// message loop when InitInstance says so.
+#include "StringPrinters.h"
+#include "TestResources.h"
+#include "TestWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace pellavin::test
+{
+namespace
+{
+
+class CTestApp : public CWinApp
+{
+public:
+    explicit CTestApp(LPCTSTR lpszAppName = nullptr) : CWinApp(lpszAppName) {}
+
+    BOOL initResult = FALSE;
+    int quitCode = 0; // posted by InitInstance when it succeeds
+    int initCalls = 0;
+    int runCalls = 0;
+    int exitCalls = 0;
+    HWND hMainWnd = nullptr;
+    bool wasTheApp = false;
+    CWnd mainWnd;
+
+    BOOL InitInstance() override
+    {
+        ++initCalls;
+        wasTheApp = AfxGetApp() == this && m_hInstance == AfxGetInstanceHandle();
+        hMainWnd = CreateTestWindow(WS_OVERLAPPEDWINDOW);
+        mainWnd.Attach(hMainWnd);
+        m_pMainWnd = &mainWnd;
+        if (initResult)
+            PostQuitMessage(quitCode);
+        return initResult;
+    }
+
+    int Run() override
+    {
+        ++runCalls;
+        return CWinApp::Run();
+    }
+
+    int ExitInstance() override
+    {
+        ++exitCalls;
+        return CWinApp::ExitInstance();
+    }
+};
+
+TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL initResult;
+        int runCalls;
+        int expected;
+        bool mainWindowLeft;
+    };
+    const Case cases[] = {
+        // The main window has nothing left to serve and goes.
+        {"InitInstance false", FALSE, 0, 0, false},
+        // Run ends at WM_QUIT with its code; the main window is left to its owner.
+        {"InitInstance true", TRUE, 1, 9, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CTestApp app;
+        app.initResult = c.initResult;
+        app.quitCode = 9;
+        HINSTANCE hInstance = GetModuleHandleA(nullptr);
+        char szCmdLine[] = "";
+        EXPECT_EQ(AfxWinMain(hInstance, nullptr, szCmdLine, SW_SHOW), c.expected);
+        EXPECT_EQ(app.initCalls, 1);
+        EXPECT_EQ(app.runCalls, c.runCalls);
+        EXPECT_EQ(app.exitCalls, 1);
+        EXPECT_TRUE(app.wasTheApp);
+        EXPECT_EQ(app.m_hInstance, hInstance);
+        EXPECT_EQ(IsWindow(app.hMainWnd) != FALSE, c.mainWindowLeft);
+    }
+    EXPECT_EQ(AfxGetApp(), nullptr) << "the application object is gone";
+}
+
+TEST(AppTest, NameFromTheProgramUnlessGiven)
+{
+    char szCmdLine[] = "";
+    CTestApp unnamed;
+    AfxWinMain(GetModuleHandleA(nullptr), nullptr, szCmdLine, SW_SHOW);
+    EXPECT_STREQ(unnamed.m_pszAppName, "framework_tests");
+}
+
+TEST(AppTest, TheMainWindowPointerGoesWithItsObject)
+{
+    CWinApp app("Given");
+    EXPECT_STREQ(app.m_pszAppName, "Given");
+    {
+        CWnd wnd;
+        app.m_pMainWnd = &wnd;
+        EXPECT_EQ(AfxGetMainWnd(), &wnd);
+    }
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+
+    // And with its window, once that goes first.
+    CWnd wnd;
+    ASSERT_TRUE(wnd.SubclassWindow(CreateTestWindow(WS_OVERLAPPEDWINDOW)));
+    app.m_pMainWnd = &wnd;
+    DestroyWindow(wnd.m_hWnd);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(AppTest, LoadIconFromTheProgram)
+{
+    CWinApp app;
+    EXPECT_NE(app.LoadIcon(IDI_TEST_APP), nullptr);
+    EXPECT_EQ(app.LoadIcon(IDI_TEST_MISSING), nullptr);
+}
+
+} // namespace
+} // namespace pellavin::test

@@ -1,0 +1,295 @@
+// CDialog::DoModal from the test templates, driven from inside its own loop:
+// how it ends, its owner, when it shows, dialog data exchange and nesting.
+#include "Probes.h"
+#include "StringPrinters.h"
+#include "TestResources.h"
+#include "TestWindows.h"
+
+#include <FrameworkState.h>
+#include <ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <vector>
+
+namespace pellavin::test
+{
+namespace
+{
+
+bool IsShown(const CDialog& dlg)
+{
+    return dlg.m_hWnd != nullptr && IsWindowVisible(dlg.m_hWnd);
+}
+
+struct EndCase
+{
+    const char* what;
+    std::function<bool(HWND dialog)> end;
+    INT_PTR expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class DialogEndTest : public ::testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(DialogEndTest, ReturnsTheResultWithTheOwnerDisabledMeanwhile)
+{
+    OwnerWindow owner;
+    CProbeDialog dlg(IDD_TEST_BUTTONS, owner.Get());
+    dlg.onCommand = [&] { dlg.EndDialog(42); };
+    bool ownerEnabledWhileShown = true;
+    HWND ownerWhileShown = nullptr;
+    bool ownerEnabledAtDestroy = false;
+    HWND activeAtDestroy = nullptr;
+    dlg.onDestroy = [&]
+    {
+        ownerEnabledAtDestroy = IsWindowEnabled(owner.Handle()) != FALSE;
+        activeAtDestroy = GetActiveWindow();
+    };
+
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            if (!IsShown(dlg))
+                return false;
+            ownerEnabledWhileShown = IsWindowEnabled(owner.Handle()) != FALSE;
+            ownerWhileShown = GetWindow(dlg.m_hWnd, GW_OWNER);
+            return true;
+        },
+        [&] { return GetParam().end(dlg.m_hWnd); },
+    });
+    EXPECT_EQ(dlg.DoModal(), GetParam().expected);
+
+    EXPECT_EQ(ownerWhileShown, owner.Handle());
+    EXPECT_FALSE(ownerEnabledWhileShown);
+    EXPECT_TRUE(ownerEnabledAtDestroy) << "the owner is enabled before the dialog goes";
+    EXPECT_EQ(activeAtDestroy, owner.Handle()) << "and active";
+    EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DialogEndTest,
+    ::testing::Values(
+        EndCase{"OK button", [](HWND dialog) { return ClickButton(dialog, IDOK); }, IDOK},
+        EndCase{"Cancel button", [](HWND dialog) { return ClickButton(dialog, IDCANCEL); },
+                IDCANCEL},
+        // The keys go to the focus, which the system gave the list.
+        EndCase{"Enter: the default button", [](HWND) { return PressKey(nullptr, VK_RETURN); },
+                IDOK},
+        EndCase{"Esc", [](HWND) { return PressKey(nullptr, VK_ESCAPE); }, IDCANCEL},
+        EndCase{"WM_CLOSE",
+                [](HWND dialog) { return PostMessageA(dialog, WM_CLOSE, 0, 0) != FALSE; },
+                IDCANCEL},
+        EndCase{"system menu Close", [](HWND dialog) { return CloseWithSysCommand(dialog); },
+                IDCANCEL},
+        EndCase{"EndDialog from a handler",
+                [](HWND dialog) {
+                    return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) !=
+                           FALSE;
+                },
+                42}),
+    [](const ::testing::TestParamInfo<EndCase>& info)
+    {
+        std::string name;
+        for (const char* p = info.param.what; *p != 0; ++p)
+            name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(DialogTest, NoDialogWithoutItsTemplate)
+{
+    struct Case
+    {
+        const char* what;
+        UINT nIDTemplate;
+    };
+    const Case cases[] = {
+        {"no such template", IDD_TEST_MISSING},
+        {"a control that cannot be created", IDD_TEST_BROKEN},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OwnerWindow owner;
+        CProbeDialog dlg(c.nIDTemplate, owner.Get());
+        EXPECT_EQ(dlg.DoModal(), -1);
+        EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+    }
+}
+
+TEST(DialogTest, ShownOnceInitialised)
+{
+    for (UINT nIDTemplate : {IDD_TEST_BUTTONS, IDD_TEST_VISIBLE})
+    {
+        SCOPED_TRACE(nIDTemplate == IDD_TEST_VISIBLE ? "WS_VISIBLE" : "hidden template");
+        CProbeDialog dlg(nIDTemplate);
+        bool visibleDuringInit = true;
+        bool visibleWhenIdle = false;
+        dlg.onInit = [&] { visibleDuringInit = IsWindowVisible(dlg.m_hWnd) != FALSE; };
+        dlg.onKickIdle = [&](WPARAM, LPARAM)
+        {
+            visibleWhenIdle = IsWindowVisible(dlg.m_hWnd) != FALSE;
+            dlg.EndDialog(IDOK);
+            return LRESULT(0);
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_FALSE(visibleDuringInit);
+        EXPECT_TRUE(visibleWhenIdle);
+    }
+}
+
+TEST(DialogTest, TheApplicationsMainWindowOwnsByDefault)
+{
+    OwnerWindow owner;
+    CWinApp app;
+    app.m_pMainWnd = owner.Get();
+    CProbeDialog dlg(IDD_TEST_BUTTONS);
+    HWND ownerWhileShown = nullptr;
+    bool ownerEnabledWhileShown = true;
+    dlg.onKickIdle = [&](WPARAM, LPARAM)
+    {
+        ownerWhileShown = GetWindow(dlg.m_hWnd, GW_OWNER);
+        ownerEnabledWhileShown = IsWindowEnabled(owner.Handle()) != FALSE;
+        dlg.EndDialog(IDCANCEL);
+        return LRESULT(0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ownerWhileShown, owner.Handle());
+    EXPECT_FALSE(ownerEnabledWhileShown);
+    EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+}
+
+TEST(DialogTest, MessagesBeforeInitialisationReachTheObject)
+{
+    CProbeDialog dlg(IDD_TEST_BUTTONS);
+    HWND hWndAtInit = nullptr;
+    dlg.onInit = [&]
+    {
+        hWndAtInit = dlg.m_hWnd;
+        dlg.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    std::vector<UINT> messages;
+    for (const CProbeDialog::EarlyMessage& early : dlg.earlyMessages)
+    {
+        messages.push_back(early.nMsg);
+        EXPECT_EQ(early.hWnd, hWndAtInit) << "message " << early.nMsg;
+    }
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SETFONT}));
+}
+
+TEST(DialogTest, DataExchangeAttachesTheControls)
+{
+    CProbeDialog dlg(IDD_TEST_BUTTONS);
+    HWND hList = nullptr;
+    dlg.onInit = [&]
+    {
+        hList = GetDlgItem(dlg.m_hWnd, IDC_TEST_LIST);
+        EXPECT_EQ(dlg.m_wndList.m_hWnd, hList);
+        EXPECT_EQ(dlg.m_wndText.m_hWnd, GetDlgItem(dlg.m_hWnd, IDC_TEST_TEXT));
+        EXPECT_EQ(CWnd::FromHandlePermanent(hList), &dlg.m_wndList);
+        EXPECT_EQ(SendMessageA(hList, WM_TEST_LIST_PROBE, 0, 0), kListProbeAnswer)
+            << "the list's messages go through the member's map";
+        // A second exchange keeps the controls as they are.
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(dlg.m_wndList.m_hWnd, hList);
+        // And the list works as a list through the member.
+        EXPECT_EQ(dlg.m_wndList.InsertColumn(0, "Column"), 0);
+        EXPECT_EQ(dlg.m_wndList.InsertItem(0, "row"), 0);
+        EXPECT_EQ(dlg.m_wndList.GetItemText(0, 0), "row");
+        dlg.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_NE(hList, nullptr);
+    EXPECT_EQ(dlg.m_wndList.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_wndText.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hList), nullptr);
+}
+
+TEST(DialogTest, ADialogRunsInsideAnotherOnesHandler)
+{
+    OwnerWindow owner;
+    CProbeDialog outer(IDD_TEST_BUTTONS, owner.Get());
+    CProbeDialog inner(IDD_TEST_VISIBLE, &outer);
+    INT_PTR innerResult = 0;
+    bool outerTemporaryKept = false;
+    outer.onCommand = [&]
+    {
+        HWND hOk = GetDlgItem(outer.m_hWnd, IDOK);
+        CWnd* pOk = outer.GetDlgItem(IDOK);
+        innerResult = inner.DoModal();
+        // The inner loop deleted only the temporary objects of its own level.
+        outerTemporaryKept = AfxGetFrameworkState().windows.LookupTemporary(hOk) == pOk;
+    };
+    bool outerEnabledUnderInner = true;
+    bool ownerEnabledUnderInner = true;
+
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            return IsShown(outer) && PostMessageA(outer.m_hWnd, WM_COMMAND,
+                                                  MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) != FALSE;
+        },
+        [&]
+        {
+            if (!IsShown(inner))
+                return false;
+            outerEnabledUnderInner = IsWindowEnabled(outer.m_hWnd) != FALSE;
+            ownerEnabledUnderInner = IsWindowEnabled(owner.Handle()) != FALSE;
+            return ClickButton(inner.m_hWnd, IDOK);
+        },
+        [&] { return inner.m_hWnd == nullptr && ClickButton(outer.m_hWnd, IDCANCEL); },
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerResult, IDOK);
+    EXPECT_FALSE(outerEnabledUnderInner);
+    EXPECT_FALSE(ownerEnabledUnderInner);
+    EXPECT_TRUE(outerTemporaryKept);
+    EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+}
+
+TEST(DialogTest, ObjectsForWindowsDoNotPileUpOverManyShowings)
+{
+    const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    const size_t permanentBefore = state.windows.GetPermanentCount();
+    const size_t temporaryBefore = state.windows.GetTemporaryCount();
+    size_t mostTemporaryAtIdle = 0;
+    for (int showing = 0; showing < 200; ++showing)
+    {
+        CProbeDialog dlg(IDD_TEST_BUTTONS);
+        dlg.onInit = [&]
+        {
+            dlg.GetDlgItem(IDOK);
+            dlg.GetDlgItem(IDCANCEL);
+            dlg.GetDlgItem(IDC_TEST_CHECK)->GetParent();
+        };
+        dlg.onKickIdle = [&](WPARAM, LPARAM lParam)
+        {
+            if (state.windows.GetTemporaryCount() > mostTemporaryAtIdle)
+                mostTemporaryAtIdle = state.windows.GetTemporaryCount();
+            dlg.GetDlgItem(IDC_TEST_UNHANDLED);
+            if (lParam < 3)
+                return LRESULT(1);
+            dlg.EndDialog(IDOK);
+            return LRESULT(0);
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << "showing " << showing;
+    }
+    EXPECT_EQ(state.windows.GetPermanentCount(), permanentBefore);
+    EXPECT_EQ(state.windows.GetTemporaryCount(), temporaryBefore);
+    EXPECT_LE(mostTemporaryAtIdle, temporaryBefore + 1)
+        << "a loop going idle deletes what its handlers made";
+}
+
+} // namespace
+} // namespace pellavin::test

@@ -1,0 +1,35 @@
+// Resource numbers of the framework tests.
+#pragma once
+
+// Dialog templates
+#define IDD_TEST_BUTTONS 100
+#define IDD_TEST_VISIBLE 101
+#define IDD_TEST_BROKEN 102
+#define IDD_TEST_MISSING 199 // not in the resources
+
+// Controls of IDD_TEST_BUTTONS and IDD_TEST_VISIBLE
+#define IDC_TEST_TEXT 1010
+#define IDC_TEST_LIST 1011
+#define IDC_TEST_CHECK 1012
+#define IDC_TEST_UNHANDLED 1013
+#define IDC_TEST_COMMAND 1014
+#define IDC_TEST_UPDATED 1015
+
+// Bitmaps
+#define IDB_TEST_STRIP 200
+#define IDB_TEST_MISSING 299 // not in the resources
+
+// Icons
+#define IDI_TEST_APP 300
+#define IDI_TEST_MISSING 399 // not in the resources
+
+// Strings
+#define IDS_TEST_SHORT 400
+#define IDS_TEST_LONG 401
+#define IDS_TEST_MISSING_IN_BLOCK 402 // its block of sixteen exists
+#define IDS_TEST_MISSING_BLOCK 4000   // no block at all
+
+// Commands of the window tests
+#define ID_TEST_BASE_COMMAND 500
+#define ID_TEST_SHARED_COMMAND 501
+#define ID_TEST_UNKNOWN_COMMAND 502

@@ -1,0 +1,224 @@
+// Message maps on real windows: dispatch through a derived map and its base,
+// commands, default processing, subclassing and painting.
+#include "StringPrinters.h"
+#include "TestResources.h"
+#include "TestWindows.h"
+
+#include <FrameworkState.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pellavin::test
+{
+namespace
+{
+
+class CBaseProbe : public CWnd
+{
+public:
+    std::vector<std::string> commands; // handlers run, in order
+
+protected:
+    afx_msg LRESULT OnBaseOnly(WPARAM, LPARAM) { return 1; }
+    afx_msg LRESULT OnOverridden(WPARAM, LPARAM) { return 2; }
+    afx_msg void OnBaseCommand() { commands.push_back("base"); }
+    afx_msg void OnBaseShared() { commands.push_back("base shared"); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBaseProbe, CWnd)
+ON_MESSAGE(WM_APP + 1, &CBaseProbe::OnBaseOnly)
+ON_MESSAGE(WM_APP + 2, &CBaseProbe::OnOverridden)
+ON_COMMAND(ID_TEST_BASE_COMMAND, &CBaseProbe::OnBaseCommand)
+ON_COMMAND(ID_TEST_SHARED_COMMAND, &CBaseProbe::OnBaseShared)
+END_MESSAGE_MAP()
+
+class CDerivedProbe : public CBaseProbe
+{
+public:
+    int destroyed = 0;
+    int painted = 0;
+    HDC paintDC = nullptr;
+    HICON dragIcon = nullptr;
+
+protected:
+    afx_msg LRESULT OnDerived(WPARAM, LPARAM) { return 20; }
+    // Default processing after another message was handled in between.
+    afx_msg LRESULT OnDefaultAfterNested(WPARAM, LPARAM)
+    {
+        SendMessage(WM_APP + 3);
+        return Default() + 1;
+    }
+    afx_msg void OnDerivedShared() { commands.push_back("derived shared"); }
+    afx_msg void OnDestroy()
+    {
+        ++destroyed;
+        CBaseProbe::OnDestroy();
+    }
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++painted;
+        paintDC = dc.m_ps.hdc == dc.m_hDC ? dc.m_hDC : nullptr;
+    }
+    afx_msg HCURSOR OnQueryDragIcon() { return dragIcon; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedProbe, CBaseProbe)
+ON_MESSAGE(WM_APP + 2, &CDerivedProbe::OnDerived)
+ON_MESSAGE(WM_APP + 4, &CDerivedProbe::OnDefaultAfterNested)
+ON_COMMAND(ID_TEST_SHARED_COMMAND, &CDerivedProbe::OnDerivedShared)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
+WNDPROC WindowProcOf(HWND hWnd)
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hWnd = CreateTestWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        ASSERT_NE(hWnd, nullptr);
+        ownProc = WindowProcOf(hWnd);
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(hWnd))
+            DestroyWindow(hWnd);
+    }
+
+    HWND hWnd = nullptr;
+    WNDPROC ownProc = nullptr;
+};
+
+TEST_F(WindowTest, MessagesGoFromTheDerivedMapToItsBaseAndThenTheWindow)
+{
+    CDerivedProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    struct Case
+    {
+        const char* what;
+        UINT nMsg;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"only the base handles it", WM_APP + 1, 1},
+        {"the derived map comes first", WM_APP + 2, 20},
+        {"no map handles it: the window's own procedure", WM_APP + 3, kOwnProcedureBase + 3},
+        {"Default() is for the message being handled", WM_APP + 4, kOwnProcedureBase + 4 + 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SendMessageA(hWnd, c.nMsg, 0, 0), c.expected);
+    }
+    probe.UnsubclassWindow();
+}
+
+TEST_F(WindowTest, CommandsGoToTheMostDerivedHandler)
+{
+    CDerivedProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(ID_TEST_BASE_COMMAND, 0), 0);
+    SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(ID_TEST_SHARED_COMMAND, 0), 0);
+    SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(ID_TEST_UNKNOWN_COMMAND, 0), 0);
+    EXPECT_EQ(probe.commands, (std::vector<std::string>{"base", "derived shared"}));
+
+    // Asking whether a handler exists runs none.
+    probe.commands.clear();
+    AFX_CMDHANDLERINFO info = {};
+    EXPECT_TRUE(probe.OnCmdMsg(ID_TEST_BASE_COMMAND, CN_COMMAND, nullptr, &info));
+    EXPECT_EQ(info.pTarget, &probe);
+    EXPECT_FALSE(probe.OnCmdMsg(ID_TEST_UNKNOWN_COMMAND, CN_COMMAND, nullptr, &info));
+    EXPECT_FALSE(probe.OnCmdMsg(ID_TEST_BASE_COMMAND, CN_UPDATE_COMMAND_UI, nullptr, &info))
+        << "a command handler is no update handler";
+    EXPECT_TRUE(probe.commands.empty());
+    probe.UnsubclassWindow();
+}
+
+TEST_F(WindowTest, SubclassingLastsUntilUnsubclassedOrDestroyed)
+{
+    {
+        CDerivedProbe probe;
+        ASSERT_TRUE(probe.SubclassWindow(hWnd));
+        EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), &probe);
+        EXPECT_EQ(CWnd::FromHandle(hWnd), &probe);
+        EXPECT_EQ(probe.UnsubclassWindow(), hWnd);
+        EXPECT_EQ(probe.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+        EXPECT_EQ(WindowProcOf(hWnd), ownProc);
+        EXPECT_EQ(SendMessageA(hWnd, WM_APP + 2, 0, 0), kOwnProcedureBase + 2);
+    }
+
+    // The window goes first: the object lets go of it.
+    CDerivedProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    DestroyWindow(hWnd);
+    EXPECT_EQ(probe.destroyed, 1);
+    EXPECT_EQ(probe.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+}
+
+TEST_F(WindowTest, AnObjectTakesItsWindowAlong)
+{
+    HWND hChild = CreateTestWindow(WS_CHILD | WS_VISIBLE, hWnd);
+    {
+        CDerivedProbe subclassed;
+        ASSERT_TRUE(subclassed.SubclassWindow(hWnd));
+        CWnd attached;
+        ASSERT_TRUE(attached.Attach(hChild));
+    }
+    EXPECT_FALSE(IsWindow(hChild));
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hChild), nullptr);
+}
+
+TEST_F(WindowTest, TemporaryObjectsStandForWindowsNotOurs)
+{
+    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_EQ(pWnd->m_hWnd, hWnd);
+    EXPECT_EQ(CWnd::FromHandle(hWnd), pWnd) << "one object per window";
+    EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+    EXPECT_EQ(state.windows.LookupTemporary(hWnd), pWnd);
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+
+    // Outside any modal loop they wait for the application's idle time.
+    AfxDeleteTempObjects(state.nModalLevel);
+    EXPECT_EQ(state.windows.LookupTemporary(hWnd), nullptr);
+    EXPECT_TRUE(IsWindow(hWnd)) << "a temporary object leaves its window alone";
+}
+
+TEST_F(WindowTest, PaintingAndTheDragIcon)
+{
+    CDerivedProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    InvalidateRect(hWnd, nullptr, TRUE);
+    UpdateWindow(hWnd);
+    EXPECT_EQ(probe.painted, 1);
+    EXPECT_NE(probe.paintDC, nullptr);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(hWnd, &update, FALSE)) << "CPaintDC validated the window";
+
+    probe.dragIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    EXPECT_EQ(SendMessageA(hWnd, WM_QUERYDRAGICON, 0, 0),
+              reinterpret_cast<LRESULT>(probe.dragIcon));
+    probe.UnsubclassWindow();
+}
+
+} // namespace
+} // namespace pellavin::test
