@@ -64,8 +64,10 @@ int CountGdiObjects()
 #if defined(__i386__) || defined(_M_IX86)
     if (!RunsOnWine())
         return -1;
-    // The PEB of a 32-bit process is at fs:[0x30].
-    const auto* peb = reinterpret_cast<const BYTE*>(__readfsdword(0x30));
+    // The PEB of a 32-bit process is at fs:[0x30]. Read it directly: GCC's
+    // bounds warnings take the __readfsdword intrinsic for an array access.
+    const BYTE* peb = nullptr;
+    __asm__("movl %%fs:0x30, %0" : "=r"(peb));
     const auto* table = *reinterpret_cast<const BYTE* const*>(peb + kPebGdiHandleTable);
     if (!table)
         return -1;
