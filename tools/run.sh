@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds orvistan.exe and runs it in a Wine prefix of its own (build/win/run-prefix)
+# whose local machine "My" store is seeded once with demo certificates.
+# With DISPLAY set the program opens there and the script waits for it.
+# Without DISPLAY a virtual X server is started, tour.exe clicks through the
+# dialogs and the screenshots land in build/win/screenshots.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/win
+prefix=$build/run-prefix
+shots=$build/screenshots
+programs=$build/pellavin-programs.sh
+# The prefix must draw; this is read only when wine-run.sh makes it.
+export PELLAVIN_GRAPHICS=x11
+
+say() { echo "run.sh: $*"; }
+die() {
+    echo "run.sh: error: $*" >&2
+    exit 1
+}
+
+# Wine's Z: drive is the Unix root.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+stop_wineserver() {
+    if [ -d "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    fi
+}
+
+# Each run gets a fresh wineserver: one left from an earlier run may still talk
+# to an X server that is gone (every capture comes out black), and wine-run.sh
+# stops with status 2 while one lingers.
+in_prefix() {
+    stop_wineserver
+    "$root/tools/wine-run.sh" "$prefix" "$@"
+}
+
+# Sets orvistan_exe, seed_store_exe and tour_exe from what CMake wrote.
+orvistan_exe=
+seed_store_exe=
+tour_exe=
+load_programs() {
+    [ -f "$programs" ] || die "$programs is missing: is tools/tour in the build?"
+    # shellcheck source=/dev/null
+    source "$programs"
+    local name
+    for name in orvistan_exe seed_store_exe tour_exe; do
+        if [ -z "${!name}" ] || [ ! -f "${!name}" ]; then
+            die "${name%_exe}.exe has not been built"
+        fi
+    done
+}
+
+seed_once() {
+    if [ -f "$prefix/.pellavin-seeded" ]; then
+        return
+    fi
+    say "seeding the \"My\" store of $prefix"
+    in_prefix "$(winpath "$seed_store_exe")"
+    touch "$prefix/.pellavin-seeded"
+}
+
+# Runs inside the virtual X server: the tour on a virtual desktop, which draws
+# the frames and captions that a bare X server leaves out.
+if [ "${1:-}" = "--tour-inside-xvfb" ]; then
+    load_programs
+    seed_once
+    in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
+        "$(winpath "$orvistan_exe")" "$(winpath "$shots")"
+    exit 0
+fi
+
+bash "$root/tools/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour
+load_programs
+
+if [ -n "${DISPLAY:-}" ]; then
+    seed_once
+    say "starting orvistan.exe on $DISPLAY"
+    in_prefix "$(winpath "$orvistan_exe")"
+    exit 0
+fi
+
+say "no DISPLAY: touring orvistan.exe under a virtual X server"
+mkdir -p "$shots"
+rm -f "$shots"/*.bmp "$shots"/*.png "$shots/tour-result.txt"
+# The tour times out by itself; this bounds a tour that crashes and leaves
+# orvistan.exe's windows holding the virtual desktop open.
+status=0
+timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$root/tools/run.sh" --tour-inside-xvfb || status=$?
+stop_wineserver
+[ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
+
+# Pictures taken before a failure are kept, to show how far the tour came.
+for name in main picker picker-multi viewer; do
+    if [ -f "$shots/$name.bmp" ]; then
+        convert "$shots/$name.bmp" "$shots/$name.png"
+        rm -f "$shots/$name.bmp"
+    fi
+done
+result=$(cat "$shots/tour-result.txt" 2>/dev/null || echo "none")
+rm -f "$shots/tour-result.txt"
+[ "$result" = "0" ] || die "the tour failed (result: $result); pictures so far are in $shots"
+
+say "screenshots:"
+for name in main picker picker-multi viewer; do
+    [ -f "$shots/$name.png" ] || die "the tour left no $name picture"
+    echo "  $shots/$name.png"
+done

@@ -1,0 +1,715 @@
+// Drives orvistan.exe through its main path and captures each window on the
+// way as a 24-bit BMP:
+//   tour.exe ORVISTAN_EXE OUTPUT_DIR
+// main.bmp, picker.bmp, picker-multi.bmp and viewer.bmp are written to
+// OUTPUT_DIR. Every wait has a time-out; the exit code is 0 only when every
+// step worked and orvistan.exe ended with 0. The exit code is also written to
+// OUTPUT_DIR\tour-result.txt, because a virtual desktop started with
+// "explorer /desktop=..." does not pass it on.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+const DWORD kTimeoutMs = 20000;
+const DWORD kPollMs = 50;
+const DWORD kMessageTimeoutMs = 5000;
+// Time for the last paint messages after the window's queue has run empty.
+const DWORD kSettleMs = 300;
+
+const char kMainCaption[] = "Test App to exercise CPellavinDlg";
+const char kPickerCaption[] = "Select Certificate";
+const char kViewerCaption[] = "Certificate";
+const char kDialogClass[] = "#32770";
+
+const int kShowPickerButton = 1000;
+const int kMainCloseButton = IDCANCEL; // labelled "OK"
+const int kCertificateList = 1001;
+const int kViewCertificateButton = 1004;
+
+void Step(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::printf("tour: ");
+    std::vprintf(format, args);
+    std::printf("\n");
+    std::fflush(stdout);
+    va_end(args);
+}
+
+void Fail(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::fprintf(stderr, "tour: error: ");
+    std::vfprintf(stderr, format, args);
+    std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+    va_end(args);
+}
+
+// Move-only owner of a handle; Traits supplies the invalid value and the release.
+template <typename Traits> class Unique
+{
+public:
+    using Handle = typename Traits::Handle;
+
+    Unique() = default;
+    explicit Unique(Handle handle) : m_handle(handle) {}
+    ~Unique() { Reset(); }
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    Unique(Unique&& other) noexcept : m_handle(std::exchange(other.m_handle, Traits::Invalid())) {}
+    Unique& operator=(Unique&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            m_handle = std::exchange(other.m_handle, Traits::Invalid());
+        }
+        return *this;
+    }
+
+    Handle Get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != Traits::Invalid(); }
+
+    void Reset()
+    {
+        if (m_handle != Traits::Invalid())
+            Traits::Release(m_handle);
+        m_handle = Traits::Invalid();
+    }
+
+private:
+    Handle m_handle = Traits::Invalid();
+};
+
+struct KernelHandleTraits
+{
+    using Handle = HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Release(Handle h) { CloseHandle(h); }
+};
+using UniqueHandle = Unique<KernelHandleTraits>;
+
+// CreateFile reports failure with INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits
+{
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Release(Handle h) { CloseHandle(h); }
+};
+using UniqueFile = Unique<FileHandleTraits>;
+
+struct MemoryDcTraits
+{
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    static void Release(Handle h) { DeleteDC(h); }
+};
+using UniqueMemoryDc = Unique<MemoryDcTraits>;
+
+struct BitmapTraits
+{
+    using Handle = HBITMAP;
+    static Handle Invalid() { return nullptr; }
+    static void Release(Handle h) { DeleteObject(h); }
+};
+using UniqueBitmap = Unique<BitmapTraits>;
+
+// The screen's device context goes back with ReleaseDC, not DeleteDC.
+struct ScreenDcTraits
+{
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    static void Release(Handle h) { ReleaseDC(nullptr, h); }
+};
+using UniqueScreenDc = Unique<ScreenDcTraits>;
+
+// Puts an object into a device context and the previous one back when it goes;
+// a bitmap must be out of every context before it can be deleted.
+class Selection
+{
+public:
+    Selection(HDC hdc, HGDIOBJ object) : m_hdc(hdc), m_previous(SelectObject(hdc, object)) {}
+    ~Selection()
+    {
+        if (m_previous != nullptr && m_previous != HGDI_ERROR)
+            SelectObject(m_hdc, m_previous);
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+    bool Ok() const { return m_previous != nullptr && m_previous != HGDI_ERROR; }
+
+private:
+    HDC m_hdc;
+    HGDIOBJ m_previous;
+};
+
+// Memory in another process, so that a message there can point at our data.
+class RemoteMemory
+{
+public:
+    RemoteMemory(HANDLE process, SIZE_T size)
+        : m_process(process),
+          m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {
+    }
+    ~RemoteMemory() { Reset(); }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    RemoteMemory(RemoteMemory&& other) noexcept
+        : m_process(other.m_process), m_address(std::exchange(other.m_address, nullptr))
+    {
+    }
+    RemoteMemory& operator=(RemoteMemory&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            m_process = other.m_process;
+            m_address = std::exchange(other.m_address, nullptr);
+        }
+        return *this;
+    }
+
+    void* Get() const { return m_address; }
+
+private:
+    void Reset()
+    {
+        if (m_address != nullptr)
+            VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        m_address = nullptr;
+    }
+
+    HANDLE m_process; // not owned: the process outlives its memory here
+    void* m_address;  // owned: released in Reset
+};
+
+// The program under tour; ended by force if it is still running when the tour
+// gives up, so that a failed tour leaves no window behind.
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ChildProcess(UniqueHandle process, UniqueHandle thread, DWORD id)
+        : m_process(std::move(process)), m_thread(std::move(thread)), m_id(id)
+    {
+    }
+    ~ChildProcess()
+    {
+        if (m_process && IsRunning())
+            TerminateProcess(m_process.Get(), 1);
+    }
+    ChildProcess(ChildProcess&&) = default;
+    // Assigning over a running child would leave it running unowned.
+    ChildProcess& operator=(ChildProcess&&) = delete;
+
+    explicit operator bool() const { return static_cast<bool>(m_process); }
+    HANDLE Handle() const { return m_process.Get(); }
+    DWORD Id() const { return m_id; }
+    bool IsRunning() const { return WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT; }
+    DWORD ExitCode() const
+    {
+        DWORD code = 0;
+        GetExitCodeProcess(m_process.Get(), &code);
+        return code;
+    }
+
+private:
+    UniqueHandle m_process;
+    UniqueHandle m_thread;
+    DWORD m_id = 0;
+};
+
+// Polls until the condition holds. Gives up at the time-out, and at once when
+// the program has ended while something of it was still expected.
+template <typename Condition>
+bool WaitFor(const ChildProcess& child, const char* what, Condition condition)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (!child.IsRunning())
+        {
+            Fail("orvistan.exe ended (exit code %lu) while waiting for %s",
+                 static_cast<unsigned long>(child.ExitCode()), what);
+            return false;
+        }
+        if (GetTickCount() - start >= kTimeoutMs)
+        {
+            Fail("timed out after %lu ms waiting for %s", static_cast<unsigned long>(kTimeoutMs),
+                 what);
+            return false;
+        }
+        Sleep(kPollMs);
+    }
+}
+
+// A message to a window of the other process that cannot hang the tour.
+bool Query(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(hwnd, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeoutMs,
+                             &answer))
+        return false;
+    if (result != nullptr)
+        *result = static_cast<LRESULT>(answer);
+    return true;
+}
+
+std::string ClassOf(HWND hwnd)
+{
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof(name));
+    return name;
+}
+
+std::string CaptionOf(HWND hwnd)
+{
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof(text));
+    return text;
+}
+
+struct WindowQuery
+{
+    DWORD processId;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM lParam)
+{
+    WindowQuery* query = reinterpret_cast<WindowQuery*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != query->processId || !IsWindowVisible(hwnd))
+        return TRUE;
+    if (ClassOf(hwnd) != kDialogClass || CaptionOf(hwnd) != query->caption)
+        return TRUE;
+    query->found = hwnd;
+    return FALSE;
+}
+
+// The visible top-level dialog of the process with exactly this caption.
+HWND FindDialog(DWORD processId, const char* caption)
+{
+    WindowQuery query = {processId, caption, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+bool WaitForDialog(const ChildProcess& child, const char* caption, HWND* found)
+{
+    std::string what = std::string("the window \"") + caption + "\"";
+    return WaitFor(child, what.c_str(),
+                   [&]
+                   {
+                       *found = FindDialog(child.Id(), caption);
+                       return *found != nullptr;
+                   });
+}
+
+bool WaitForClose(const ChildProcess& child, HWND hwnd, const char* caption)
+{
+    std::string what = std::string("the window \"") + caption + "\" to close";
+    return WaitFor(child, what.c_str(), [&] { return !IsWindow(hwnd); });
+}
+
+// Lets the window's thread handle what is queued; painting follows once its
+// queue is empty. No forced redraw: under Wine a repaint of the viewer's rich
+// edit now and then leaves its picture or a line out.
+bool Settle(HWND hwnd)
+{
+    if (!Query(hwnd, WM_NULL, 0, 0))
+        return false;
+    Sleep(kSettleMs);
+    return Query(hwnd, WM_NULL, 0, 0);
+}
+
+// Pixels copied from the screen, rows bottom-up and padded to 4 bytes as a
+// 24-bit BMP stores them.
+struct Picture
+{
+    RECT rect = {};
+    int stride = 0;
+    std::vector<BYTE> bits;
+
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+    bool operator==(const Picture& other) const
+    {
+        return EqualRect(&rect, &other.rect) && bits == other.bits;
+    }
+};
+
+// A picture of one colour means that nothing was drawn (a black screen, say).
+bool IsUniform(const Picture& picture)
+{
+    for (int y = 0; y < picture.Height(); ++y)
+    {
+        const BYTE* row = picture.bits.data() + y * picture.stride;
+        for (int x = 0; x < picture.Width(); ++x)
+        {
+            if (std::memcmp(row + 3 * x, picture.bits.data(), 3) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Copies the window's rectangle as the screen shows it, so that whatever lies
+// over the window is in the picture too.
+bool Grab(HWND hwnd, Picture* picture)
+{
+    RECT rect = {};
+    if (!GetWindowRect(hwnd, &rect))
+    {
+        Fail("cannot read the rectangle of the window to capture");
+        return false;
+    }
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&picture->rect, &rect, &screen))
+    {
+        Fail("the window to capture is off the screen");
+        return false;
+    }
+    const int width = picture->Width();
+    const int height = picture->Height();
+
+    UniqueScreenDc screenDc(GetDC(nullptr));
+    UniqueMemoryDc memoryDc(CreateCompatibleDC(screenDc.Get()));
+    if (!screenDc || !memoryDc)
+    {
+        Fail("cannot get the screen's device context");
+        return false;
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(screenDc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr)
+    {
+        Fail("cannot make a %dx%d bitmap", width, height);
+        return false;
+    }
+    {
+        Selection selection(memoryDc.Get(), bitmap.Get());
+        if (!selection.Ok() || !BitBlt(memoryDc.Get(), 0, 0, width, height, screenDc.Get(),
+                                       picture->rect.left, picture->rect.top, SRCCOPY | CAPTUREBLT))
+        {
+            Fail("cannot copy the window from the screen");
+            return false;
+        }
+        GdiFlush();
+    }
+    picture->stride = (width * 3 + 3) & ~3;
+    const BYTE* first = static_cast<const BYTE*>(bits);
+    picture->bits.assign(first, first + picture->stride * height);
+    return true;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD size)
+{
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+bool WriteBmp(const std::string& path, const Picture& picture)
+{
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = picture.Width();
+    header.biHeight = picture.Height(); // positive: bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(picture.bits.size());
+    BITMAPFILEHEADER fileHeader = {};
+    fileHeader.bfType = 0x4D42; // "BM"
+    fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    fileHeader.bfSize = fileHeader.bfOffBits + header.biSizeImage;
+    return WriteAll(file.Get(), &fileHeader, sizeof(fileHeader)) &&
+           WriteAll(file.Get(), &header, sizeof(header)) &&
+           WriteAll(file.Get(), picture.bits.data(), header.biSizeImage);
+}
+
+// Captures the window once it is drawn: not blank, and the same picture over
+// several polls in a row.
+bool Capture(const ChildProcess& child, HWND hwnd, const std::string& path)
+{
+    if (!Settle(hwnd))
+    {
+        Fail("the window does not answer messages");
+        return false;
+    }
+    const int kSamePolls = 4;
+    Picture previous;
+    int same = 0;
+    bool grabbed = true;
+    const bool drawn = WaitFor(child, "the window to be drawn and stay still",
+                               [&]
+                               {
+                                   Picture current;
+                                   grabbed = Grab(hwnd, &current);
+                                   if (!grabbed)
+                                       return true;
+                                   same = (current == previous) ? same + 1 : 0;
+                                   previous = std::move(current);
+                                   return same >= kSamePolls && !IsUniform(previous);
+                               });
+    if (!drawn || !grabbed)
+        return false;
+    if (!WriteBmp(path, previous))
+    {
+        Fail("cannot write %s (error %lu)", path.c_str(),
+             static_cast<unsigned long>(GetLastError()));
+        return false;
+    }
+    Step("captured %dx%d at (%ld,%ld) into %s", previous.Width(), previous.Height(),
+         previous.rect.left, previous.rect.top, path.c_str());
+    return true;
+}
+
+// Clicks a dialog's button the way the button itself reports a click. Posted,
+// because the handler may run a modal loop that would block a sent message.
+bool ClickButton(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    if (button == nullptr)
+    {
+        Fail("the window has no control %d", id);
+        return false;
+    }
+    if (!IsWindowEnabled(button))
+    {
+        Fail("button %d is disabled", id);
+        return false;
+    }
+    if (!PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button)))
+    {
+        Fail("cannot post the click of button %d", id);
+        return false;
+    }
+    return true;
+}
+
+bool IsRowSelected(HWND list, int row)
+{
+    LRESULT state = 0;
+    return Query(list, LVM_GETITEMSTATE, row, LVIS_SELECTED, &state) &&
+           (state & LVIS_SELECTED) != 0;
+}
+
+// The item structure lives in the list's process: a pointer of ours means
+// nothing there.
+bool SelectRow(const ChildProcess& child, HWND list, int row)
+{
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    RemoteMemory remote(child.Handle(), sizeof(item));
+    if (remote.Get() == nullptr)
+    {
+        Fail("cannot allocate memory in orvistan.exe (error %lu)",
+             static_cast<unsigned long>(GetLastError()));
+        return false;
+    }
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(child.Handle(), remote.Get(), &item, sizeof(item), &written) ||
+        written != sizeof(item))
+    {
+        Fail("cannot write into orvistan.exe (error %lu)",
+             static_cast<unsigned long>(GetLastError()));
+        return false;
+    }
+    LRESULT result = 0;
+    if (!Query(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote.Get()), &result) ||
+        !result)
+    {
+        Fail("the list does not select row %d", row);
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> SelectedRows(HWND list, int count)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < count; ++row)
+    {
+        if (IsRowSelected(list, row))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Describe(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return "none";
+    std::string text;
+    for (int row : rows)
+    {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(row);
+    }
+    return text;
+}
+
+// An empty result when the program cannot be started.
+ChildProcess Start(const std::string& program)
+{
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info))
+    {
+        Fail("cannot start %s (error %lu)", program.c_str(),
+             static_cast<unsigned long>(GetLastError()));
+        return ChildProcess();
+    }
+    Step("started %s, process %lu", program.c_str(), static_cast<unsigned long>(info.dwProcessId));
+    return ChildProcess(UniqueHandle(info.hProcess), UniqueHandle(info.hThread), info.dwProcessId);
+}
+
+bool Tour(const std::string& program, const std::string& outputDir)
+{
+    const std::string prefix = outputDir + "\\";
+    const ChildProcess child = Start(program);
+    if (!child)
+        return false;
+
+    HWND main = nullptr;
+    if (!WaitForDialog(child, kMainCaption, &main))
+        return false;
+    Step("main dialog \"%s\" is shown", kMainCaption);
+    SetForegroundWindow(main);
+    if (!Capture(child, main, prefix + "main.bmp"))
+        return false;
+
+    Step("clicking button %d", kShowPickerButton);
+    if (!ClickButton(main, kShowPickerButton))
+        return false;
+    HWND picker = nullptr;
+    if (!WaitForDialog(child, kPickerCaption, &picker))
+        return false;
+    HWND list = GetDlgItem(picker, kCertificateList);
+    LRESULT rowCount = 0;
+    if (list == nullptr || !Query(list, LVM_GETITEMCOUNT, 0, 0, &rowCount))
+    {
+        Fail("the selection dialog has no list %d", kCertificateList);
+        return false;
+    }
+    const int rows = static_cast<int>(rowCount);
+    Step("selection dialog \"%s\" is shown with %d rows, selected: %s", kPickerCaption, rows,
+         Describe(SelectedRows(list, rows)).c_str());
+    if (rows < 2)
+    {
+        Fail("the list shows %d rows; the tour needs at least 2 (is the store seeded?)", rows);
+        return false;
+    }
+    if (!Capture(child, picker, prefix + "picker.bmp"))
+        return false;
+
+    Step("selecting row 1 as well");
+    if (!SelectRow(child, list, 1))
+        return false;
+    const std::vector<int> selected = SelectedRows(list, rows);
+    Step("selected: %s", Describe(selected).c_str());
+    if (selected.size() < 2)
+    {
+        Fail("the list keeps only one row selected: multiple selection is off");
+        return false;
+    }
+    if (!Capture(child, picker, prefix + "picker-multi.bmp"))
+        return false;
+
+    Step("clicking View Certificate (%d)", kViewCertificateButton);
+    if (!ClickButton(picker, kViewCertificateButton))
+        return false;
+    HWND viewer = nullptr;
+    if (!WaitForDialog(child, kViewerCaption, &viewer))
+        return false;
+    Step("viewer \"%s\" is shown", kViewerCaption);
+    if (!Capture(child, viewer, prefix + "viewer.bmp"))
+        return false;
+
+    Step("closing the viewer");
+    if (!ClickButton(viewer, IDOK) || !WaitForClose(child, viewer, kViewerCaption))
+        return false;
+    Step("closing the selection dialog with OK");
+    if (!ClickButton(picker, IDOK) || !WaitForClose(child, picker, kPickerCaption))
+        return false;
+    Step("closing the main dialog with its button %d", kMainCloseButton);
+    if (!ClickButton(main, kMainCloseButton))
+        return false;
+
+    if (WaitForSingleObject(child.Handle(), kTimeoutMs) != WAIT_OBJECT_0)
+    {
+        Fail("timed out after %lu ms waiting for orvistan.exe to end",
+             static_cast<unsigned long>(kTimeoutMs));
+        return false;
+    }
+    const DWORD code = child.ExitCode();
+    Step("orvistan.exe ended with exit code %lu", static_cast<unsigned long>(code));
+    if (code != 0)
+    {
+        Fail("orvistan.exe ended with exit code %lu, not 0", static_cast<unsigned long>(code));
+        return false;
+    }
+    return true;
+}
+
+void WriteResult(const std::string& outputDir, int code)
+{
+    const std::string path = outputDir + "\\tour-result.txt";
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::string text = std::to_string(code) + "\n";
+    if (!file || !WriteAll(file.Get(), text.data(), static_cast<DWORD>(text.size())))
+        Fail("cannot write %s", path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: tour.exe ORVISTAN_EXE OUTPUT_DIR\n");
+        return 2;
+    }
+    const int code = Tour(argv[1], argv[2]) ? 0 : 1;
+    if (code == 0)
+        Step("done");
+    WriteResult(argv[2], code);
+    return code;
+}
