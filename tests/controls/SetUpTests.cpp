@@ -1,0 +1,186 @@
+// How the dialog prepares its controls before the rows come: the list's styles
+// and selection mode, the caption and prompt, and the buttons' arrangement.
+#include "PellavinDlg.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ControlsSupport.h"
+#include "DialogHarness.h"
+#include "TestSupport.h"
+
+using namespace pellavin::test;
+
+namespace
+{
+
+void ExpectSameRect(const RECT& actual, const RECT& expected, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
+struct SelectionModeCase
+{
+    bool multiSelect;
+    std::vector<int> selectedAfterBoth; // after rows 0 and 2 are selected in turn
+};
+
+const SelectionModeCase kSelectionModeCases[] = {
+    // The second selection takes the place of the first.
+    {false, {2}},
+    {true, {0, 2}},
+};
+
+TEST(ListSetUp, StylesAndSelectionModeFollowTheOption)
+{
+    for (const SelectionModeCase& test : kSelectionModeCases)
+    {
+        SCOPED_TRACE(test.multiSelect ? "multiple selection" : "single selection");
+        UniqueStore store = MakeMemoryStore({"alice", "bob", "carol"});
+        const std::vector<std::string> order = EnumerationOrder(store.get());
+        {
+            CPellavinDlg dlg;
+            dlg.m_hStore = store.get();
+            dlg.m_bMultiSelect = test.multiSelect;
+            DWORD extended = 0;
+            LONG style = 0;
+            std::vector<int> selected;
+            ShowDialog(dlg,
+                       [&](HWND, HWND list)
+                       {
+                           extended = static_cast<DWORD>(
+                               SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+                           style = GetWindowLongA(list, GWL_STYLE);
+                           SetSelected(list, -1, false);
+                           SetSelected(list, 0, true);
+                           SetSelected(list, 2, true);
+                           selected = SelectedRows(list);
+                       });
+
+            EXPECT_EQ(extended, static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP));
+            EXPECT_EQ((style & LVS_SINGLESEL) != 0, !test.multiSelect);
+            EXPECT_EQ(selected, test.selectedAfterBoth);
+
+            // What the dialog recorded when it closed.
+            std::vector<std::string> captured;
+            int position = 0;
+            while (UniqueCert certificate{dlg.GetNextSelectedCertificate(position)})
+            {
+                captured.push_back(SubjectName(certificate.get()));
+                ++position;
+            }
+            std::vector<std::string> expected;
+            for (int row : test.selectedAfterBoth)
+                expected.push_back(order[row]);
+            EXPECT_EQ(captured, expected);
+        }
+        EXPECT_TRUE(CloseStoreChecked(std::move(store)));
+    }
+}
+
+struct CustomTextCase
+{
+    const char* title;
+    const char* prompt;
+    const char* expectedCaption;
+    const char* expectedPrompt;
+};
+
+const CustomTextCase kCustomTextCases[] = {
+    {"", "", "Select Certificate", "Select the certificate you want to use."},
+    {"Sign the invoice", "", "Sign the invoice", "Select the certificate you want to use."},
+    {"", "Pick the key for the VPN.", "Select Certificate", "Pick the key for the VPN."},
+    {"Sign the invoice", "Pick the key for the VPN.", "Sign the invoice",
+     "Pick the key for the VPN."},
+};
+
+TEST(CustomText, ReplacesOnlyWhatTheCallerSupplied)
+{
+    for (const CustomTextCase& test : kCustomTextCases)
+    {
+        SCOPED_TRACE(std::string("title \"") + test.title + "\", prompt \"" + test.prompt + "\"");
+        CPellavinDlg dlg;
+        dlg.m_strTitle = test.title;
+        dlg.m_strPrompt = test.prompt;
+        std::string caption;
+        std::string prompt;
+        ShowDialog(dlg,
+                   [&](HWND dialog, HWND)
+                   {
+                       caption = WindowText(dialog);
+                       prompt = WindowText(GetDlgItem(dialog, IDC_PROMPT));
+                   });
+        EXPECT_EQ(caption, test.expectedCaption);
+        EXPECT_EQ(prompt, test.expectedPrompt);
+    }
+}
+
+struct Buttons
+{
+    RECT ok, cancel, view;                         // where they are
+    RECT templateOk, templateCancel, templateView; // where the template puts them
+    bool okVisible, cancelVisible, viewVisible;
+};
+
+Buttons ReadButtons(HWND dialog)
+{
+    Buttons buttons = {};
+    buttons.ok = ChildRect(dialog, IDOK);
+    buttons.cancel = ChildRect(dialog, IDCANCEL);
+    buttons.view = ChildRect(dialog, IDC_VIEW_CERTIFICATE);
+    buttons.templateOk = TemplateRect(dialog, 169, 145, 50, 14);
+    buttons.templateCancel = TemplateRect(dialog, 224, 145, 50, 14);
+    buttons.templateView = TemplateRect(dialog, 279, 145, 62, 14);
+    buttons.okVisible = IsWindowVisible(GetDlgItem(dialog, IDOK)) != FALSE;
+    buttons.cancelVisible = IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+    buttons.viewVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VIEW_CERTIFICATE)) != FALSE;
+    return buttons;
+}
+
+RECT Shifted(const RECT& rect, LONG dx)
+{
+    return {rect.left + dx, rect.top, rect.right + dx, rect.bottom};
+}
+
+TEST(Buttons, StayWhereTheTemplatePutsThemWithTheViewButton)
+{
+    CPellavinDlg dlg;
+    Buttons buttons = {};
+    ShowDialog(dlg, [&](HWND dialog, HWND) { buttons = ReadButtons(dialog); });
+
+    EXPECT_TRUE(buttons.okVisible);
+    EXPECT_TRUE(buttons.cancelVisible);
+    EXPECT_TRUE(buttons.viewVisible);
+    ExpectSameRect(buttons.ok, buttons.templateOk, "OK");
+    ExpectSameRect(buttons.cancel, buttons.templateCancel, "Cancel");
+    ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
+}
+
+TEST(Buttons, CancelTakesTheHiddenViewButtonsRightEdge)
+{
+    CPellavinDlg dlg;
+    dlg.m_bHideViewButton = true;
+    Buttons buttons = {};
+    ShowDialog(dlg, [&](HWND dialog, HWND) { buttons = ReadButtons(dialog); });
+
+    EXPECT_TRUE(buttons.okVisible);
+    EXPECT_TRUE(buttons.cancelVisible);
+    EXPECT_FALSE(buttons.viewVisible);
+    // Hidden, not moved.
+    ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
+
+    const LONG dx = buttons.templateView.right - buttons.templateCancel.right;
+    ASSERT_GT(dx, 0);
+    EXPECT_EQ(buttons.cancel.right, buttons.view.right);
+    ExpectSameRect(buttons.cancel, Shifted(buttons.templateCancel, dx), "Cancel");
+    ExpectSameRect(buttons.ok, Shifted(buttons.templateOk, dx), "OK");
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// orvistan.exe as a file: an ordinary 32-bit Windows program whose imports
+// are all system DLLs, so that it runs on Windows as it is, with no MinGW
+// runtime DLL beside it (libgcc, libstdc++, libwinpthread).
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The program's path as Wine sees a file of the build tree.
+std::string ProgramPath()
+{
+    std::string path = ORVISTAN_EXE;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The DLLs that every Windows installation has in its system folder.
+const char* const kSystemDlls[] = {
+    "kernel32.dll", "user32.dll", "gdi32.dll",   "comctl32.dll", "crypt32.dll", "cryptui.dll",
+    "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",    "ntdll.dll",
+};
+
+bool IsSystemDll(const std::string& name)
+{
+    for (const char* dll : kSystemDlls)
+    {
+        if (lstrcmpiA(name.c_str(), dll) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A 32-bit PE file read into memory, with every read checked against its size.
+class PeFile
+{
+public:
+    // An empty problem means the file is a 32-bit PE image.
+    std::string Load(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        if (!file)
+            return "cannot open " + path;
+        m_bytes.resize(static_cast<std::size_t>(file.tellg()));
+        file.seekg(0);
+        if (!file.read(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size())))
+            return "cannot read " + path;
+
+        IMAGE_DOS_HEADER dos;
+        if (!Read(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE)
+            return "no MZ header";
+        m_ntOffset = static_cast<DWORD>(dos.e_lfanew);
+        if (!Read(m_ntOffset, m_nt) || m_nt.Signature != IMAGE_NT_SIGNATURE)
+            return "no PE header";
+        if (m_nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+            return "not a 32-bit image";
+        const DWORD firstSection = m_ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                                   m_nt.FileHeader.SizeOfOptionalHeader;
+        for (WORD i = 0; i < m_nt.FileHeader.NumberOfSections; ++i)
+        {
+            IMAGE_SECTION_HEADER section;
+            if (!Read(firstSection + i * sizeof section, section))
+                return "section table cut short";
+            m_sections.push_back(section);
+        }
+        return std::string();
+    }
+
+    const IMAGE_FILE_HEADER& FileHeader() const { return m_nt.FileHeader; }
+    const IMAGE_OPTIONAL_HEADER32& OptionalHeader() const { return m_nt.OptionalHeader; }
+
+    // The DLLs named by the import directory, then by the delay-load directory.
+    // A problem is stored in `problem` and ends the walk.
+    std::vector<std::string> ImportedDlls(std::string& problem) const
+    {
+        std::vector<std::string> dlls;
+        const IMAGE_DATA_DIRECTORY& imports = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+        for (DWORD rva = imports.VirtualAddress; imports.Size != 0;
+             rva += sizeof(IMAGE_IMPORT_DESCRIPTOR))
+        {
+            IMAGE_IMPORT_DESCRIPTOR descriptor;
+            if (!ReadAt(rva, descriptor))
+            {
+                problem = "import directory cut short";
+                break;
+            }
+            if (descriptor.Name == 0 && descriptor.FirstThunk == 0)
+                break;
+            dlls.push_back(StringAt(descriptor.Name));
+        }
+        const IMAGE_DATA_DIRECTORY& delayed = Directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
+        for (DWORD rva = delayed.VirtualAddress; delayed.Size != 0; rva += sizeof(DelayDescriptor))
+        {
+            DelayDescriptor descriptor;
+            if (!ReadAt(rva, descriptor))
+            {
+                problem = "delay-load directory cut short";
+                break;
+            }
+            if (descriptor.dllNameRva == 0)
+                break;
+            // Old-style descriptors hold addresses, not RVAs.
+            const DWORD nameRva = (descriptor.attributes & 1) != 0
+                                      ? descriptor.dllNameRva
+                                      : descriptor.dllNameRva - m_nt.OptionalHeader.ImageBase;
+            dlls.push_back(StringAt(nameRva));
+        }
+        return dlls;
+    }
+
+private:
+    // The head of a delay-load descriptor, as the linker writes it.
+    struct DelayDescriptor
+    {
+        DWORD attributes;
+        DWORD dllNameRva;
+        DWORD rest[6];
+    };
+
+    const IMAGE_DATA_DIRECTORY& Directory(int index) const
+    {
+        static const IMAGE_DATA_DIRECTORY none = {0, 0};
+        if (static_cast<DWORD>(index) >= m_nt.OptionalHeader.NumberOfRvaAndSizes)
+            return none;
+        return m_nt.OptionalHeader.DataDirectory[index];
+    }
+
+    template <typename T> bool Read(DWORD offset, T& value) const
+    {
+        if (offset > m_bytes.size() || m_bytes.size() - offset < sizeof value)
+            return false;
+        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
+        return true;
+    }
+
+    // The file offset of an address relative to the image, or false.
+    bool ToOffset(DWORD rva, DWORD& offset) const
+    {
+        for (const IMAGE_SECTION_HEADER& section : m_sections)
+        {
+            const DWORD size = section.Misc.VirtualSize > section.SizeOfRawData
+                                   ? section.Misc.VirtualSize
+                                   : section.SizeOfRawData;
+            if (rva >= section.VirtualAddress && rva - section.VirtualAddress < size)
+            {
+                offset = rva - section.VirtualAddress + section.PointerToRawData;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    template <typename T> bool ReadAt(DWORD rva, T& value) const
+    {
+        DWORD offset = 0;
+        return ToOffset(rva, offset) && Read(offset, value);
+    }
+
+    // The NUL-terminated string at an RVA; "?" when it is not inside the file.
+    std::string StringAt(DWORD rva) const
+    {
+        DWORD offset = 0;
+        if (!ToOffset(rva, offset) || offset >= m_bytes.size())
+            return "?";
+        const char* start = m_bytes.data() + offset;
+        const void* end = std::memchr(start, '\0', m_bytes.size() - offset);
+        if (end == nullptr)
+            return "?";
+        return std::string(start, static_cast<const char*>(end));
+    }
+
+    std::vector<char> m_bytes;
+    DWORD m_ntOffset = 0;
+    IMAGE_NT_HEADERS32 m_nt = {};
+    std::vector<IMAGE_SECTION_HEADER> m_sections;
+};
+
+TEST(Imports, OrvistanIsA32BitWindowsGuiProgram)
+{
+    PeFile program;
+    ASSERT_EQ(program.Load(ProgramPath()), "");
+    EXPECT_EQ(program.FileHeader().Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(program.OptionalHeader().Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
+TEST(Imports, OrvistanImportsOnlySystemDlls)
+{
+    PeFile program;
+    ASSERT_EQ(program.Load(ProgramPath()), "");
+    std::string problem;
+    const std::vector<std::string> dlls = program.ImportedDlls(problem);
+    EXPECT_EQ(problem, "");
+    // Every Windows program imports it: without it the directory was misread.
+    bool kernel32 = false;
+    for (const std::string& dll : dlls)
+    {
+        kernel32 = kernel32 || lstrcmpiA(dll.c_str(), "kernel32.dll") == 0;
+        EXPECT_TRUE(IsSystemDll(dll)) << dll << " is not a system DLL: link it statically";
+    }
+    EXPECT_TRUE(kernel32) << "kernel32.dll not among the imports";
+}
+
+} // namespace
