@@ -21,13 +21,13 @@ const int kIconWidth = 16;
 CString GetCertificateName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
 {
     CString text;
-    DWORD n = CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL,
-                                 0);
+    DWORD n =
+        CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL, 0);
     if (n == 0)
         return text;
     char* buffer = text.GetBuffer(static_cast<int>(n));
-    if (CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer,
-                           n) == 0)
+    if (CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer, n) ==
+        0)
         buffer[0] = '\0';
     text.ReleaseBuffer();
     return text;
@@ -87,8 +87,8 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     // lands there, and it is never read.
     std::vector<wchar_t> buffer(length + 1, L'\0');
     DWORD written = size;
-    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID,
-                                           buffer.data(), &written))
+    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, buffer.data(),
+                                           &written))
         buffer[0] = L'\0';
     CStringW wide;
     const size_t used = wcsnlen(buffer.data(), length);
@@ -132,17 +132,19 @@ CString GetLocaleInfoString(LCID locale, LCTYPE type)
     return text;
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPellavinDlg, CDialog)
     ON_WM_DESTROY()
-    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
-    ON_BN_CLICKED(IDC_VIEW_CERTIFICATE, OnViewCertificate)
-    ON_UPDATE_COMMAND_UI(IDC_VIEW_CERTIFICATE, OnUpdateViewCertificate)
+    ON_MESSAGE(WM_KICKIDLE, &CPellavinDlg::OnKickIdle)
+    ON_BN_CLICKED(IDC_VIEW_CERTIFICATE, &CPellavinDlg::OnViewCertificate)
+    ON_UPDATE_COMMAND_UI(IDC_VIEW_CERTIFICATE, &CPellavinDlg::OnUpdateViewCertificate)
 END_MESSAGE_MAP()
+// clang-format on
 
 CPellavinDlg::CPellavinDlg(CWnd* pParent)
     : CDialog(IDD_PICK_CERTIFICATE, pParent), m_bHideIssuedTo(false), m_bHideIssuedBy(false),
-      m_bHidePurposes(false), m_bHideFriendlyName(false), m_bHideExpiration(false),
-      m_hStore(NULL), m_dwViewFlags(CRYPTUI_DISABLE_EDITPROPERTIES | CRYPTUI_DISABLE_ADDTOSTORE),
+      m_bHidePurposes(false), m_bHideFriendlyName(false), m_bHideExpiration(false), m_hStore(NULL),
+      m_dwViewFlags(CRYPTUI_DISABLE_EDITPROPERTIES | CRYPTUI_DISABLE_ADDTOSTORE),
       m_bMultiSelect(false), m_bHideViewButton(false), m_pPreselected(NULL)
 {
 }
@@ -268,9 +270,9 @@ void CPellavinDlg::InsertColumns()
 
 void CPellavinDlg::AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition)
 {
-    const bool matches = m_pPreselected != NULL &&
-                         CertCompareCertificate(kCertEncoding, m_pPreselected->pCertInfo,
-                                                pCertificate->pCertInfo);
+    const bool matches =
+        m_pPreselected != NULL &&
+        CertCompareCertificate(kCertEncoding, m_pPreselected->pCertInfo, pCertificate->pCertInfo);
     InsertCertificateRow(pCertificate,
                          pellavin::StartsSelected(m_pPreselected != NULL, matches, nPosition));
 }
@@ -301,8 +303,7 @@ void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelec
     const pellavin::HideFlags hidden = GetHideFlags();
     const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
     if (cells[pellavin::kIssuedTo] >= 0)
-        m_wndList.SetItemText(row, cells[pellavin::kIssuedTo],
-                              GetCertificateName(pCertificate, 0));
+        m_wndList.SetItemText(row, cells[pellavin::kIssuedTo], GetCertificateName(pCertificate, 0));
     if (cells[pellavin::kIssuedBy] >= 0)
         m_wndList.SetItemText(row, cells[pellavin::kIssuedBy],
                               GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG));
@@ -372,9 +373,9 @@ void CPellavinDlg::ArrangeButtons()
 
 void CPellavinDlg::OnDestroy()
 {
-    pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(), [this](int row) {
-        return m_wndList.GetItemState(row, LVIS_SELECTED) != 0;
-    });
+    pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(),
+                               [this](int row)
+                               { return m_wndList.GetItemState(row, LVIS_SELECTED) != 0; });
     CDialog::OnDestroy();
 }
 

@@ -29,7 +29,10 @@ public:
     explicit CPellavinDlg(CWnd* pParent = NULL);
     virtual ~CPellavinDlg();
 
-    enum { IDD = IDD_PICK_CERTIFICATE };
+    enum
+    {
+        IDD = IDD_PICK_CERTIFICATE
+    };
 
     // Options, written between construction and DoModal
     bool m_bHideIssuedTo;
@@ -48,8 +51,9 @@ protected:
     CStatic m_wndPrompt;
     CListCtrl m_wndList;
     CImageList m_imageList; // owned: the list shares it and does not destroy it
-    // Entry i of both sequences belongs to list row i.
-    std::vector<PCCERT_CONTEXT> m_certificates; // owned: one reference each, freed in the destructor
+    // Entry i of both sequences belongs to list row i. Each certificate is an
+    // owned reference, freed in the destructor.
+    std::vector<PCCERT_CONTEXT> m_certificates;
     std::vector<bool> m_selected;
     PCCERT_CONTEXT m_pPreselected; // owned: freed when replaced and in the destructor
 

@@ -2,12 +2,12 @@
 
 #include "OrvistanDlg.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(COrvistanApp, CWinApp)
 END_MESSAGE_MAP()
+// clang-format on
 
-COrvistanApp::COrvistanApp() : CWinApp(NULL)
-{
-}
+COrvistanApp::COrvistanApp() : CWinApp(NULL) {}
 
 COrvistanApp theApp;
 

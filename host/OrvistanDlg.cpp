@@ -2,11 +2,13 @@
 
 #include "PellavinDlg.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(COrvistanDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
-    ON_BN_CLICKED(IDC_SHOW_PICKER, OnShowCertificateDialog)
+    ON_BN_CLICKED(IDC_SHOW_PICKER, &COrvistanDlg::OnShowCertificateDialog)
 END_MESSAGE_MAP()
+// clang-format on
 
 COrvistanDlg::COrvistanDlg(CWnd* pParent) : CDialog(IDD_HOST_MAIN, pParent)
 {
@@ -55,10 +57,9 @@ void COrvistanDlg::OnShowCertificateDialog()
 {
     // A store that cannot be opened gives a null handle, which the dialog
     // shows as an empty list and which is not closed.
-    HCERTSTORE hStore = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                      CERT_SYSTEM_STORE_LOCAL_MACHINE |
-                                          CERT_STORE_MAXIMUM_ALLOWED_FLAG,
-                                      L"My");
+    HCERTSTORE hStore =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                      CERT_SYSTEM_STORE_LOCAL_MACHINE | CERT_STORE_MAXIMUM_ALLOWED_FLAG, L"My");
     CPellavinDlg dlg(this);
     dlg.m_hStore = hStore;
     dlg.m_bMultiSelect = true;

@@ -11,7 +11,10 @@ class COrvistanDlg : public CDialog
 public:
     explicit COrvistanDlg(CWnd* pParent = NULL);
 
-    enum { IDD = IDD_HOST_MAIN };
+    enum
+    {
+        IDD = IDD_HOST_MAIN
+    };
 
 protected:
     HICON m_hIcon; // shared icon resource: not destroyed

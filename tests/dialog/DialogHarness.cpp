@@ -26,7 +26,8 @@ const char* Describe(CloseBy close)
 INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown, CloseBy close)
 {
     ModalSchedule schedule = ScheduleOnModalLoop({
-        [&] {
+        [&]
+        {
             HWND dialog = dlg.GetSafeHwnd();
             if (dialog == nullptr || !IsWindowVisible(dialog))
                 return false;
@@ -34,7 +35,8 @@ INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown, CloseBy close)
                 whileShown(dialog, GetDlgItem(dialog, IDC_CERT_LIST));
             return true;
         },
-        [&] {
+        [&]
+        {
             HWND dialog = dlg.GetSafeHwnd();
             switch (close)
             {

@@ -81,9 +81,18 @@ struct Pick
     const char* fixture;
 };
 
-Pick Row(int row) { return {Pick::kStoreRow, row, nullptr}; }
-Pick Outside(const char* fixture) { return {Pick::kOutside, -1, fixture}; }
-Pick Null() { return {Pick::kNull, -1, nullptr}; }
+Pick Row(int row)
+{
+    return {Pick::kStoreRow, row, nullptr};
+}
+Pick Outside(const char* fixture)
+{
+    return {Pick::kOutside, -1, fixture};
+}
+Pick Null()
+{
+    return {Pick::kNull, -1, nullptr};
+}
 
 UniqueCert Resolve(const Pick& pick, HCERTSTORE store)
 {
@@ -112,13 +121,19 @@ struct PreselectionCase
 const PreselectionCase kPreselectionCases[] = {
     {"no preselection: the first row only", {"alice", "bob", "carol"}, {}, {Row(0)}},
     {"the store's third certificate", {"alice", "bob", "carol"}, {Row(2)}, {Row(2)}},
-    {"a certificate not in the store selects nothing", {"alice", "bob", "carol"},
-     {Outside("dave")}, {}},
+    {"a certificate not in the store selects nothing",
+     {"alice", "bob", "carol"},
+     {Outside("dave")},
+     {}},
     {"every certificate with the same issuer and serial number",
-     {"alice", "twin-a", "twin-b"}, {Outside("twin-a")}, {Outside("twin-a"), Outside("twin-b")},
+     {"alice", "twin-a", "twin-b"},
+     {Outside("twin-a")},
+     {Outside("twin-a"), Outside("twin-b")},
      true},
     {"set twice: the second one counts", {"alice", "bob", "carol"}, {Row(0), Row(2)}, {Row(2)}},
-    {"set, then null: back to the first row", {"alice", "bob", "carol"}, {Row(2), Null()},
+    {"set, then null: back to the first row",
+     {"alice", "bob", "carol"},
+     {Row(2), Null()},
      {Row(0)}},
     {"an empty store", {}, {}, {}},
 };
@@ -136,8 +151,8 @@ TEST(Population, RowsFollowTheStoreAndStartSelectedByPreselection)
             expectedSubjects.push_back(SubjectName(Resolve(pick, store.get()).get()));
         std::vector<bool> expected;
         for (const std::string& subject : order)
-            expected.push_back(std::count(expectedSubjects.begin(), expectedSubjects.end(),
-                                          subject) != 0);
+            expected.push_back(
+                std::count(expectedSubjects.begin(), expectedSubjects.end(), subject) != 0);
 
         {
             CPellavinDlg dlg;
@@ -154,7 +169,8 @@ TEST(Population, RowsFollowTheStoreAndStartSelectedByPreselection)
             Shown shown;
             std::vector<bool> insertedWith;
             EXPECT_EQ(ShowDialog(dlg,
-                                 [&](HWND, HWND list) {
+                                 [&](HWND, HWND list)
+                                 {
                                      shown = ReadList(list);
                                      insertedWith = Flags(dlg);
                                  }),
@@ -197,7 +213,8 @@ TEST(Capture, RecordsTheLastSelectionHoweverTheDialogCloses)
             dlg.m_bMultiSelect = true;
             const INT_PTR result = ShowDialog(
                 dlg,
-                [](HWND, HWND list) {
+                [](HWND, HWND list)
+                {
                     SetSelected(list, -1, false);
                     SetSelected(list, 1, true);
                     SetSelected(list, 3, true);
@@ -350,10 +367,17 @@ TEST(Hooks, RunThroughTheVirtualTableInOrder)
         dlg.m_hStore = store.get();
         ShowDialog(dlg);
         const std::vector<std::string> expected = {
-            "InitListControl",        "ApplyCustomText",   "ArrangeButtons",
-            "InsertColumns",          "FillFromStore",     "AddCertificate 0",
-            "InsertCertificateRow selected", "AddCertificate 1", "InsertCertificateRow -",
-            "AddCertificate 2",       "InsertCertificateRow -",
+            "InitListControl",
+            "ApplyCustomText",
+            "ArrangeButtons",
+            "InsertColumns",
+            "FillFromStore",
+            "AddCertificate 0",
+            "InsertCertificateRow selected",
+            "AddCertificate 1",
+            "InsertCertificateRow -",
+            "AddCertificate 2",
+            "InsertCertificateRow -",
         };
         EXPECT_EQ(dlg.calls, expected);
         EXPECT_EQ(dlg.filledFrom, store.get());

@@ -27,8 +27,8 @@ class MyStoreSeed
 {
 public:
     explicit MyStoreSeed(std::initializer_list<const char*> names)
-        : m_store(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE,
-                                L"My"))
+        : m_store(
+              CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"My"))
     {
         EXPECT_TRUE(m_store) << "cannot open the local machine My store";
         if (!m_store)
@@ -38,8 +38,8 @@ public:
             const Fixture& fixture = FindFixture(name);
             PCCERT_CONTEXT added = nullptr;
             EXPECT_TRUE(CertAddEncodedCertificateToStore(
-                m_store.get(), X509_ASN_ENCODING, fixture.data,
-                static_cast<DWORD>(fixture.size), CERT_STORE_ADD_REPLACE_EXISTING, &added))
+                m_store.get(), X509_ASN_ENCODING, fixture.data, static_cast<DWORD>(fixture.size),
+                CERT_STORE_ADD_REPLACE_EXISTING, &added))
                 << name;
             m_added.emplace_back(added);
         }
@@ -82,14 +82,17 @@ TEST(Host, ButtonShowsTheSelectionDialogOverMyTwice)
     std::vector<SelectionSeen> seen;
     HWND main = nullptr;
     HWND selection = nullptr;
-    auto clickShow = [&] {
+    auto clickShow = [&]
+    {
         main = dlg.GetSafeHwnd();
         if (main == nullptr || !IsWindowVisible(main) || !IsWindowEnabled(main))
             return false;
         return ClickButton(main, IDC_SHOW_PICKER);
     };
-    auto lookAndClose = [&](int closeWith) {
-        return [&, closeWith] {
+    auto lookAndClose = [&](int closeWith)
+    {
+        return [&, closeWith]
+        {
             selection = FindTopLevel("#32770", main);
             if (selection == nullptr || !IsWindowVisible(selection))
                 return false;
@@ -107,9 +110,9 @@ TEST(Host, ButtonShowsTheSelectionDialogOverMyTwice)
     // The button labelled "OK" carries the id of Cancel.
     auto clickMainOk = [&] { return ClickButton(main, IDCANCEL); };
 
-    ModalSchedule schedule = ScheduleOnModalLoop(
-        {clickShow, lookAndClose(IDOK), selectionGone, clickShow, lookAndClose(IDCANCEL),
-         selectionGone, clickMainOk});
+    ModalSchedule schedule =
+        ScheduleOnModalLoop({clickShow, lookAndClose(IDOK), selectionGone, clickShow,
+                             lookAndClose(IDCANCEL), selectionGone, clickMainOk});
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
     ASSERT_EQ(seen.size(), 2u);
@@ -127,14 +130,16 @@ TEST(Host, MainDialogCarriesItsIconBigAndSmall)
     COrvistanDlg dlg(nullptr);
     HICON big = nullptr;
     HICON small = nullptr;
-    ModalSchedule schedule = ScheduleOnModalLoop(ModalStep([&] {
-        HWND main = dlg.GetSafeHwnd();
-        if (main == nullptr || !IsWindowVisible(main))
-            return false;
-        big = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0));
-        small = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_SMALL, 0));
-        return ClickButton(main, IDCANCEL);
-    }));
+    ModalSchedule schedule = ScheduleOnModalLoop(ModalStep(
+        [&]
+        {
+            HWND main = dlg.GetSafeHwnd();
+            if (main == nullptr || !IsWindowVisible(main))
+                return false;
+            big = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0));
+            small = reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_SMALL, 0));
+            return ClickButton(main, IDCANCEL);
+        }));
     dlg.DoModal();
     EXPECT_NE(big, nullptr);
     EXPECT_EQ(big, small);
