@@ -200,7 +200,7 @@ std::string KeyProblem(PCCERT_CONTEXT context)
     if (mustFree)
         CryptReleaseContext(handle, 0);
     if (keySpec != AT_KEYEXCHANGE)
-        return "key spec " + std::to_string(keySpec);
+        return "key of type " + std::to_string(keySpec) + ", not key exchange";
     return std::string();
 }
 

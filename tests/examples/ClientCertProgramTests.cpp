@@ -22,16 +22,9 @@ const char* const kPrompt =
     "Only certificates that have a private key and allow client authentication are listed.";
 const char* const kResultCaption = "Client Certificate Example";
 
-// The program's path as Wine sees a file of the build tree.
 std::string ProgramPath()
 {
-    std::string path = CLIENT_CERT_EXAMPLE_EXE;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WindowsPath(CLIENT_CERT_EXAMPLE_EXE);
 }
 
 UniqueStore OpenMachineMy()

@@ -171,16 +171,9 @@ HWND FindMainWindow(DWORD processId)
     return search.found;
 }
 
-// The program's path as Wine sees a file of the build tree.
 std::string ProgramPath()
 {
-    std::string path = ORVISTAN_EXE;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WindowsPath(ORVISTAN_EXE);
 }
 
 enum class MainClose

@@ -10,19 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "HostPaths.h"
+
+using pellavin::test::WindowsPath;
+
 namespace
 {
 
-// The program's path as Wine sees a file of the build tree.
 std::string ProgramPath()
 {
-    std::string path = ORVISTAN_EXE;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WindowsPath(ORVISTAN_EXE);
 }
 
 // The DLLs that every Windows installation has in its system folder.

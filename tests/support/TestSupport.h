@@ -4,6 +4,7 @@
 
 #include "CertFacts.h"
 #include "Fixtures.h"
+#include "HostPaths.h"
 #include "ListViewReader.h"
 #include "ModalDriver.h"
 #include "ResourceCounts.h"
