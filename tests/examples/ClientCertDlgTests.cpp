@@ -94,17 +94,7 @@ bool SetKeyProvider(PCCERT_CONTEXT context, const char* fixture)
 
 bool SetAnyPurposeProperty(PCCERT_CONTEXT context)
 {
-    LPSTR any[] = {const_cast<LPSTR>(szOID_ANY_ENHANCED_KEY_USAGE)};
-    CERT_ENHKEY_USAGE usage = {1, any};
-    DWORD size = 0;
-    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, nullptr, &size))
-        return false;
-    std::vector<BYTE> encoded(size);
-    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, encoded.data(),
-                           &size))
-        return false;
-    CRYPT_DATA_BLOB blob = {size, encoded.data()};
-    return CertSetCertificateContextProperty(context, CERT_ENHKEY_USAGE_PROP_ID, 0, &blob) != FALSE;
+    return SetUsageProperty(context, {szOID_ANY_ENHANCED_KEY_USAGE});
 }
 
 UniqueStore MakeStore(const std::vector<const char*>& fixtures)

@@ -22,18 +22,26 @@ bool SetFriendlyNameBytes(PCCERT_CONTEXT context, const void* bytes, DWORD size)
            FALSE;
 }
 
-bool SetEmptyUsageProperty(PCCERT_CONTEXT context)
+bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<const char*>& identifiers)
 {
-    CERT_ENHKEY_USAGE none = {0, nullptr};
+    std::vector<LPSTR> texts;
+    for (const char* identifier : identifiers)
+        texts.push_back(const_cast<LPSTR>(identifier));
+    CERT_ENHKEY_USAGE usage = {static_cast<DWORD>(texts.size()), texts.data()};
     DWORD size = 0;
-    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &none, nullptr, &size))
+    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, nullptr, &size))
         return false;
     std::vector<BYTE> encoded(size);
-    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &none, encoded.data(),
+    if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, encoded.data(),
                            &size))
         return false;
     CRYPT_DATA_BLOB blob = {size, encoded.data()};
     return CertSetCertificateContextProperty(context, CERT_ENHKEY_USAGE_PROP_ID, 0, &blob) != FALSE;
+}
+
+bool SetEmptyUsageProperty(PCCERT_CONTEXT context)
+{
+    return SetUsageProperty(context, {});
 }
 
 std::vector<UniqueCert> EnumerateCertificates(HCERTSTORE store)

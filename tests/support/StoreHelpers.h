@@ -22,6 +22,9 @@ bool SetFriendlyNameBytes(PCCERT_CONTEXT context, const void* bytes, DWORD size)
 // 0 identifiers with last error 0 ("valid for nothing") instead of
 // CRYPT_E_NOT_FOUND ("no usage information").
 bool SetEmptyUsageProperty(PCCERT_CONTEXT context);
+// Sets CERT_ENHKEY_USAGE_PROP_ID to these identifiers, in this order: the usages
+// then come from the property instead of the certificate's extension.
+bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<const char*>& identifiers);
 
 // The subjects (simple display names) in the order the store enumerates them,
 // which is the order of the dialog's rows; never the order they were added in.
