@@ -73,7 +73,8 @@ if [ "${1:-}" = "--tour-inside-xvfb" ]; then
 fi
 
 bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour
 load_programs
 
