@@ -22,12 +22,13 @@ bool SetFriendlyNameBytes(PCCERT_CONTEXT context, const void* bytes, DWORD size)
            FALSE;
 }
 
-bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<const char*>& identifiers)
+bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<std::string>& identifiers)
 {
     std::vector<LPSTR> texts;
-    for (const char* identifier : identifiers)
-        texts.push_back(const_cast<LPSTR>(identifier));
-    CERT_ENHKEY_USAGE usage = {static_cast<DWORD>(texts.size()), texts.data()};
+    for (const std::string& identifier : identifiers)
+        texts.push_back(const_cast<LPSTR>(identifier.c_str()));
+    CERT_ENHKEY_USAGE usage = {static_cast<DWORD>(texts.size()),
+                               texts.empty() ? nullptr : texts.data()};
     DWORD size = 0;
     if (!CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, nullptr, &size))
         return false;

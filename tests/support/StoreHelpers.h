@@ -24,7 +24,7 @@ bool SetFriendlyNameBytes(PCCERT_CONTEXT context, const void* bytes, DWORD size)
 bool SetEmptyUsageProperty(PCCERT_CONTEXT context);
 // Sets CERT_ENHKEY_USAGE_PROP_ID to these identifiers, in this order: the usages
 // then come from the property instead of the certificate's extension.
-bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<const char*>& identifiers);
+bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<std::string>& identifiers);
 
 // The subjects (simple display names) in the order the store enumerates them,
 // which is the order of the dialog's rows; never the order they were added in.

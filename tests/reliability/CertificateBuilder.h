@@ -1,0 +1,35 @@
+// Certificates made while a test runs, from fields it chooses (for the seeded
+// random test and the large store), encoded by CryptoAPI. The signature is a
+// dummy: nothing verifies it when a certificate is listed.
+#pragma once
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <string>
+#include <vector>
+
+namespace pellavin::test
+{
+
+struct NameFields
+{
+    bool empty = false;      // the empty name, no attribute at all
+    std::wstring commonName; // otherwise one CN, UTF8String; may hold NULs
+};
+
+struct CertificateFields
+{
+    NameFields subject;
+    NameFields issuer;
+    std::vector<BYTE> serial; // little-endian, as CRYPT_INTEGER_BLOB holds it
+    SYSTEMTIME notAfter = {}; // UTC; CryptoAPI picks UTCTime for 1950-2049
+    bool usageExtension = false;
+    std::vector<std::string> usages; // the extension's identifiers, in order
+};
+
+// The DER of the certificate, or no bytes (and a test failure) when CryptoAPI
+// cannot encode it.
+std::vector<BYTE> EncodeCertificate(const CertificateFields& fields);
+
+} // namespace pellavin::test
