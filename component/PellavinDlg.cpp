@@ -82,22 +82,21 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     if (size == 0)
         return false;
 
-    const size_t length = size / 2;
-    // One character more than the text may hold: the odd byte of an odd size
-    // lands there, and it is never read.
-    std::vector<wchar_t> buffer(length + 1, L'\0');
+    // Room for size / 2 characters and a terminator: the odd byte of an odd
+    // size lands in the terminator's place, which is never read.
+    const int length = static_cast<int>(size / 2);
+    CStringW wide;
+    wchar_t* buffer = wide.GetBuffer(length);
+    wmemset(buffer, L'\0', length + 1);
     DWORD written = size;
-    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, buffer.data(),
+    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, buffer,
                                            &written))
         buffer[0] = L'\0';
-    CStringW wide;
-    const size_t used = wcsnlen(buffer.data(), length);
-    wchar_t* pWide = wide.GetBuffer(static_cast<int>(used));
-    wmemcpy(pWide, buffer.data(), used);
-    wide.ReleaseBuffer(static_cast<int>(used));
+    wide.ReleaseBuffer(static_cast<int>(wcsnlen(buffer, length)));
     text = CString(wide);
     return true;
 }
+
 // Moves a child, whose rectangle in its parent's client coordinates is given,
 // to a new left edge, keeping its top and size.
 void MoveHorizontally(CWnd* pChild, const RECT& rect, LONG left)
