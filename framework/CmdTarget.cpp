@@ -55,6 +55,10 @@ void CCmdUI::Enable(BOOL bOn)
     if (m_pOther == nullptr)
         return;
     HWND hWnd = m_pOther->m_hWnd;
+    // Idle passes ask again and again; a control already in the state wanted
+    // is left alone, which spares the system two round trips each time.
+    if ((::IsWindowEnabled(hWnd) != FALSE) == (bOn != FALSE))
+        return;
     // A control disabled while it has the focus would leave the keyboard
     // nowhere to go: move the focus on first.
     if (!bOn && ::GetFocus() == hWnd)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Times opening the certificate dialog on stores of 100, 1,000 and 10,000
+# certificates, beside the platform's floor for the same work, under Wine.
+#   bash tools/bench.sh [--runs N] [--idle-passes N]
+# Builds pellavin_bench in the Windows tree (build/win, Release), runs it in a
+# Wine prefix of its own (build/win/bench-prefix), prints the figures and
+# writes build/win/bench/opening.csv. It prints targets beside the figures
+# and asserts none of them: the status is non-zero only when the build fails
+# or a run did not show what it should (every row, column and text).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/win
+prefix=$build/bench-prefix
+out=$build/bench
+started=$(date +%s)
+
+# Wine's Z: drive is the Unix root.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+bash "$root/tools/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target pellavin_bench
+built=$(date +%s)
+
+mkdir -p "$out"
+# Other work on the machine moves the figures; its load is printed beside them.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+status=0
+"$root/tools/wine-run.sh" "$prefix" "$(winpath "$build/tools/bench/pellavin_bench.exe")" \
+    --csv "$(winpath "$out/opening.csv")" "$@" || status=$?
+
+finished=$(date +%s)
+echo "bench.sh: host load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
+echo "bench.sh: build $((built - started)) s, benchmark $((finished - built)) s; figures in $out/opening.csv"
+exit "$status"

@@ -1,0 +1,28 @@
+// Costs of single calls that the dialog makes per row and the floor does not,
+// or makes differently: each timed in batches, the median of the batches.
+#pragma once
+
+#include <windows.h>
+#include <wincrypt.h>
+
+namespace pellavin::bench
+{
+
+// Seconds per call.
+struct CallCosts
+{
+    double loadStringPlatform = 0;  // LoadStringA into a buffer of 256
+    double loadStringFramework = 0; // CString::LoadString of the same entry
+    double findResourceHandle = 0;  // AfxFindResourceHandle for its string block
+    double findResource = 0;        // FindResourceA of that block
+    double stringAllocation = 0;    // a CString of 24 characters made and destroyed
+    double heapAllocation = 0;      // malloc(32) and free
+    double wideToNarrow = 0;        // CString from a CStringW of 14 characters
+    double nameSize = 0;            // CertGetNameStringA, the size query
+    double nameText = 0;            // CertGetNameStringA into a buffer of that size
+};
+
+// pCertificate: one of the bench's, for the name queries.
+CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate);
+
+} // namespace pellavin::bench

@@ -1,0 +1,554 @@
+#include "FloorWindow.h"
+
+#include "Stopwatch.h"
+
+// Resource numbers only: the floor shows the same bitmap and strings.
+#include "resource.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace pellavin::bench
+{
+namespace
+{
+
+const char kClassName[] = "PellavinBenchFloor";
+const int kIconWidth = 16;
+
+// The names of the identifiers that the bench's certificates carry. Looked up
+// here rather than in the component's table, which the floor must not use.
+struct PurposeName
+{
+    const char* oid;
+    UINT stringId;
+};
+const PurposeName kPurposeNames[] = {
+    {"1.3.6.1.5.5.7.3.1", IDS_PURPOSE_SERVER_AUTH},
+    {"1.3.6.1.5.5.7.3.2", IDS_PURPOSE_CLIENT_AUTH},
+    {"1.3.6.1.5.5.7.3.3", IDS_PURPOSE_CODE_SIGNING},
+    {"1.3.6.1.5.5.7.3.4", IDS_PURPOSE_SECURE_EMAIL},
+    {"1.3.6.1.5.5.7.3.8", IDS_PURPOSE_TIME_STAMPING},
+    {"1.3.6.1.4.1.311.20.2.2", IDS_PURPOSE_SMARTCARD_LOGON},
+    {"1.3.6.1.4.1.311.10.3.4", IDS_PURPOSE_EFS},
+    {"1.3.6.1.5.5.7.3.9", IDS_PURPOSE_OCSP_SIGNING},
+};
+
+const UINT kColumnTitles[] = {IDS_COLUMN_ISSUED_TO, IDS_COLUMN_ISSUED_BY, IDS_COLUMN_PURPOSES,
+                              IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION};
+
+UINT FindPurpose(const char* oid)
+{
+    for (const PurposeName& row : kPurposeNames)
+    {
+        if (std::strcmp(row.oid, oid) == 0)
+            return row.stringId;
+    }
+    return 0;
+}
+
+// Adds the time of its life to a profile slot; costs nothing without one.
+class ProfileScope
+{
+public:
+    explicit ProfileScope(double* pSlot) : m_pSlot(pSlot), m_start(pSlot != nullptr ? Now() : 0) {}
+    ~ProfileScope()
+    {
+        if (m_pSlot != nullptr)
+            *m_pSlot += Now() - m_start;
+    }
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+
+private:
+    double* m_pSlot; // not owned: a member of the caller's profile, or null
+    double m_start;
+};
+
+// Buffers kept across rows, so that the floor allocates nothing per row once
+// they have grown.
+struct RowBuffers
+{
+    std::vector<char> name = std::vector<char>(256);
+    std::vector<BYTE> usage;
+    std::vector<char> separator = std::vector<char>(8);
+    std::string purposes;
+    char purpose[256] = {};
+    std::vector<wchar_t> wide = std::vector<wchar_t>(64);
+    std::vector<char> narrow = std::vector<char>(128);
+    char date[80] = {};
+};
+
+class RowFiller
+{
+public:
+    RowFiller(HWND hList, HINSTANCE hInstance, FloorProfile* pProfile)
+        : m_hList(hList), m_hInstance(hInstance), m_pProfile(pProfile)
+    {
+        m_buffers.purposes.reserve(256);
+    }
+
+    void Fill(PCCERT_CONTEXT pCertificate, int index)
+    {
+        char empty[] = "";
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+        item.iItem = index;
+        item.state = index == 0 ? LVIS_SELECTED : 0;
+        item.stateMask = LVIS_SELECTED;
+        item.pszText = empty;
+        item.iImage = 0;
+        int row;
+        {
+            ProfileScope scope(Slot(&FloorProfile::insertItem));
+            row = static_cast<int>(
+                ::SendMessageA(m_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        }
+        if (row < 0)
+            return;
+
+        SetText(row, 0, GetName(pCertificate, 0));
+        SetText(row, 1, GetName(pCertificate, CERT_NAME_ISSUER_FLAG));
+        SetText(row, 2, GetPurposes(pCertificate));
+        if (const char* friendlyName = GetFriendlyName(pCertificate))
+            SetText(row, 3, friendlyName);
+        SetText(row, 4, GetExpiry(pCertificate));
+    }
+
+private:
+    double* Slot(double FloorProfile::*member) const
+    {
+        return m_pProfile != nullptr ? &(m_pProfile->*member) : nullptr;
+    }
+
+    void SetText(int row, int subItem, const char* text)
+    {
+        ProfileScope scope(Slot(&FloorProfile::setItemText));
+        LVITEMA item = {};
+        item.iSubItem = subItem;
+        item.pszText = const_cast<char*>(text);
+        ::SendMessageA(m_hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+                       reinterpret_cast<LPARAM>(&item));
+        if (m_pProfile != nullptr)
+            ++m_pProfile->textsSet;
+    }
+
+    const char* GetName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
+    {
+        ProfileScope scope(Slot(&FloorProfile::names));
+        std::vector<char>& buffer = m_buffers.name;
+        const DWORD n = CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
+                                           nullptr, nullptr, 0);
+        if (buffer.size() < n)
+            buffer.resize(n);
+        if (n == 0 || CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
+                                         nullptr, buffer.data(), n) == 0)
+            buffer[0] = '\0';
+        return buffer.data();
+    }
+
+    void LoadPurpose(UINT id, std::string& text)
+    {
+        ProfileScope scope(Slot(&FloorProfile::purposeNames));
+        const int n = ::LoadStringA(m_hInstance, id, m_buffers.purpose, sizeof(m_buffers.purpose));
+        text.append(m_buffers.purpose, static_cast<size_t>(std::max(n, 0)));
+        if (m_pProfile != nullptr)
+            ++m_pProfile->purposeLoads;
+    }
+
+    const char* GetSeparator()
+    {
+        ProfileScope scope(Slot(&FloorProfile::separator));
+        std::vector<char>& buffer = m_buffers.separator;
+        const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, nullptr, 0);
+        if (n > static_cast<int>(buffer.size()))
+            buffer.resize(static_cast<size_t>(n));
+        if (n <= 0 || GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, buffer.data(), n) == 0)
+            buffer[0] = '\0';
+        return buffer.data();
+    }
+
+    const char* GetPurposes(PCCERT_CONTEXT pCertificate)
+    {
+        std::string& text = m_buffers.purposes;
+        text.clear();
+        DWORD size = 0;
+        {
+            ProfileScope scope(Slot(&FloorProfile::usages));
+            CertGetEnhancedKeyUsage(pCertificate, 0, nullptr, &size);
+        }
+        if (size < sizeof(CERT_ENHKEY_USAGE))
+        {
+            LoadPurpose(IDS_PURPOSE_ALL, text);
+            return text.c_str();
+        }
+        const std::string separator = GetSeparator();
+        std::vector<BYTE>& buffer = m_buffers.usage;
+        buffer.assign(size, 0);
+        {
+            ProfileScope scope(Slot(&FloorProfile::usages));
+            CertGetEnhancedKeyUsage(pCertificate, 0,
+                                    reinterpret_cast<PCERT_ENHKEY_USAGE>(buffer.data()), &size);
+        }
+        const auto* pUsage = reinterpret_cast<const CERT_ENHKEY_USAGE*>(buffer.data());
+        if (pUsage->cUsageIdentifier == 0)
+        {
+            LoadPurpose(IDS_PURPOSE_ALL, text);
+            return text.c_str();
+        }
+        for (DWORD i = 0; i < pUsage->cUsageIdentifier; ++i)
+        {
+            if (i != 0)
+                text += separator;
+            const UINT id = FindPurpose(pUsage->rgpszUsageIdentifier[i]);
+            if (id != 0)
+                LoadPurpose(id, text);
+        }
+        return text.c_str();
+    }
+
+    // Null when the certificate has no friendly name.
+    const char* GetFriendlyName(PCCERT_CONTEXT pCertificate)
+    {
+        ProfileScope scope(Slot(&FloorProfile::friendlyName));
+        DWORD size = 0;
+        CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, nullptr, &size);
+        if (size == 0)
+            return nullptr;
+        const size_t length = size / 2;
+        std::vector<wchar_t>& wide = m_buffers.wide;
+        if (wide.size() < length + 1)
+            wide.resize(length + 1);
+        DWORD written = size;
+        if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID,
+                                               wide.data(), &written))
+            wide[0] = L'\0';
+        const int used = static_cast<int>(wcsnlen(wide.data(), length));
+        std::vector<char>& narrow = m_buffers.narrow;
+        if (narrow.size() < static_cast<size_t>(used) * 2 + 1)
+            narrow.resize(static_cast<size_t>(used) * 2 + 1);
+        const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), used, narrow.data(),
+                                          static_cast<int>(narrow.size()) - 1, nullptr, nullptr);
+        narrow[static_cast<size_t>(std::max(n, 0))] = '\0';
+        return narrow.data();
+    }
+
+    const char* GetExpiry(PCCERT_CONTEXT pCertificate)
+    {
+        ProfileScope scope(Slot(&FloorProfile::date));
+        SYSTEMTIME expiry = {};
+        FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
+        char* buffer = m_buffers.date;
+        const int n =
+            GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, nullptr, 0);
+        if (n <= 0 || n > static_cast<int>(sizeof(m_buffers.date)) ||
+            GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, buffer, n) == 0)
+            buffer[0] = '\0';
+        return buffer;
+    }
+
+    HWND m_hList;
+    HINSTANCE m_hInstance;
+    FloorProfile* m_pProfile; // not owned: the caller's, or null
+    RowBuffers m_buffers;
+};
+
+void InsertColumns(HWND hList, HINSTANCE hInstance)
+{
+    RECT client = {};
+    GetClientRect(hList, &client);
+    const int count = static_cast<int>(sizeof(kColumnTitles) / sizeof(kColumnTitles[0]));
+    const int common = (client.right - client.left - kIconWidth) / count;
+    for (int i = 0; i < count; ++i)
+    {
+        char title[64] = {};
+        ::LoadStringA(hInstance, kColumnTitles[i], title, sizeof(title));
+        LVCOLUMNA column = {};
+        column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = i == 0 ? common + kIconWidth : common;
+        column.pszText = title;
+        ::SendMessageA(hList, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+WNDPROC g_pfnListProc = nullptr; // the list view's own procedure, for PassOn
+
+LRESULT CALLBACK PassOn(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallWindowProcA(g_pfnListProc, hWnd, message, wParam, lParam);
+}
+
+template <class Work> double TimePerMessage(int samples, Work work)
+{
+    const int perSample = 100;
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i)
+    {
+        const double start = Now();
+        for (int k = 0; k < perSample; ++k)
+            work();
+        times.push_back((Now() - start) / perSample);
+    }
+    return Median(times);
+}
+
+double TimeItemCount(HWND hList, int samples)
+{
+    return TimePerMessage(samples, [hList] { ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); });
+}
+
+INT_PTR CALLBACK HandleNothing(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+HHOOK g_hHook = nullptr; // the probe's hook while it is in place
+
+LRESULT CALLBACK PassHookOn(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallNextHookEx(g_hHook, nCode, wParam, lParam);
+}
+
+double TimeTemplateCreation(int samples, bool hooked)
+{
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i)
+    {
+        const double start = Now();
+        if (hooked)
+            g_hHook = ::SetWindowsHookExA(WH_CBT, PassHookOn, nullptr, ::GetCurrentThreadId());
+        HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
+                                       HandleNothing, 0);
+        if (hooked)
+            ::UnhookWindowsHookEx(g_hHook);
+        ::DestroyWindow(hDlg);
+        times.push_back(Now() - start);
+    }
+    PumpMessages();
+    return Median(times);
+}
+
+} // namespace
+
+MessageCosts MeasureMessageCosts(int samples)
+{
+    MessageCosts costs;
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HWND hFrame = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                  hInstance, nullptr);
+    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 100,
+                                 100, hFrame, nullptr, hInstance, nullptr);
+    costs.bare = TimeItemCount(hList, samples);
+    g_pfnListProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn)));
+    costs.subclassed = TimeItemCount(hList, samples);
+    ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnListProc));
+    costs.notifyWindow = TimePerMessage(samples, [hFrame, hList] { SendNotify(hFrame, hList); });
+    HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
+                                   HandleNothing, 0);
+    HWND hDlgList = ::GetDlgItem(hDlg, IDC_CERT_LIST);
+    costs.notifyTemplate =
+        TimePerMessage(samples, [hDlg, hDlgList] { SendNotify(hDlg, hDlgList); });
+    ::DestroyWindow(hDlg);
+    ::DestroyWindow(hFrame);
+    PumpMessages();
+    const int creations = samples < 40 ? samples : 40;
+    for (int i = 0; i < 2; ++i)
+    {
+        costs.createTemplate = TimeTemplateCreation(creations, false);
+        costs.createTemplateHooked = TimeTemplateCreation(creations, true);
+    }
+    PumpMessages();
+    return costs;
+}
+
+void SendNotify(HWND hParent, HWND hList)
+{
+    // What the list sends for every row it inserts; nobody handles it.
+    NMLISTVIEW notify = {};
+    notify.hdr.hwndFrom = hList;
+    notify.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(hList));
+    notify.hdr.code = LVN_INSERTITEM;
+    notify.iItem = -1;
+    ::SendMessageA(hParent, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+}
+
+std::vector<std::string> ReadCells(HWND hList, int columns)
+{
+    std::vector<std::string> cells;
+    const int rows = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    char text[512];
+    for (int row = 0; row < rows; ++row)
+    {
+        for (int column = 0; column < columns; ++column)
+        {
+            LVITEMA item = {};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            text[0] = '\0';
+            ::SendMessageA(hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                           reinterpret_cast<LPARAM>(&item));
+            cells.emplace_back(text);
+        }
+    }
+    return cells;
+}
+
+bool RegisterFloorClass()
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+namespace
+{
+
+// The dialog's set-up of its list: image list, extended styles, columns. The
+// caller destroys the image list, which the list shares.
+HIMAGELIST SetUpList(HWND hList, HINSTANCE hInstance)
+{
+    HIMAGELIST hImages = ImageList_LoadImageA(hInstance, MAKEINTRESOURCEA(IDB_CERTIFICATE),
+                                              kIconWidth, 1, RGB(255, 0, 255), IMAGE_BITMAP, 0);
+    ::SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hImages));
+    ::SendMessageA(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    InsertColumns(hList, hInstance);
+    return hImages;
+}
+
+// Fills the list with redrawing suspended; the fill's end is noted before
+// redrawing goes on again.
+void FillList(HWND hList, HINSTANCE hInstance, HCERTSTORE hStore, FloorProfile* profile,
+              double start, FloorTimes& times)
+{
+    ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
+    RowFiller filler(hList, hInstance, profile);
+    int index = 0;
+    PCCERT_CONTEXT pCertificate = nullptr;
+    for (;;)
+    {
+        {
+            ProfileScope scope(profile != nullptr ? &profile->enumerate : nullptr);
+            pCertificate = CertEnumCertificatesInStore(hStore, pCertificate);
+        }
+        if (pCertificate == nullptr)
+            break;
+        filler.Fill(pCertificate, index++);
+    }
+    times.fillEnd = Now() - start;
+    ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+}
+
+// As the modal loop does: what is queued first, then shown at the first idle.
+void ShowAtFirstIdle(HWND hFrame, HWND hList, double start, FloorTimes& times)
+{
+    PumpMessages();
+    times.showing = Now() - start;
+    ::ShowWindow(hFrame, SW_SHOWNORMAL);
+    times.painting = Now() - start;
+    ::UpdateWindow(hFrame);
+    times.firstIdle = Now() - start;
+    times.rows = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+}
+
+struct TemplateContext
+{
+    HCERTSTORE hStore;
+    double start;
+    FloorTimes* pTimes; // not owned: the caller's
+    HIMAGELIST hImages; // set here, destroyed by the caller
+};
+
+INT_PTR CALLBACK TemplateProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    auto* pContext = reinterpret_cast<TemplateContext*>(lParam);
+    pContext->pTimes->initDialog = Now() - pContext->start;
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HWND hList = ::GetDlgItem(hDlg, IDC_CERT_LIST);
+    ::SetWindowLongA(hList, GWL_STYLE, ::GetWindowLongA(hList, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+    pContext->hImages = SetUpList(hList, hInstance);
+    pContext->pTimes->listReady = Now() - pContext->start;
+    FillList(hList, hInstance, pContext->hStore, nullptr, pContext->start, *pContext->pTimes);
+    pContext->pTimes->redrawOn = Now() - pContext->start;
+    return TRUE;
+}
+
+} // namespace
+
+FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
+                           std::vector<std::string>* pCells)
+{
+    FloorTimes times;
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    const double start = Now();
+
+    // The dialog's size in pixels for its 8-point font under Wine.
+    HWND hFrame = CreateWindowExA(WS_EX_DLGMODALFRAME, kClassName, "Select Certificate",
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 528, 296, nullptr,
+                                  nullptr, hInstance, nullptr);
+    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "List1",
+                                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT |
+                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                 11, 52, 501, 171, hFrame, reinterpret_cast<HMENU>(IDC_CERT_LIST),
+                                 hInstance, nullptr);
+    ::SendMessageA(hList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                   FALSE);
+    HIMAGELIST hImages = SetUpList(hList, hInstance);
+    times.listReady = Now() - start;
+
+    FillList(hList, hInstance, hStore, profile, start, times);
+    ::SetFocus(hList);
+    times.redrawOn = Now() - start;
+    ShowAtFirstIdle(hFrame, hList, start, times);
+
+    if (pCells != nullptr)
+        *pCells =
+            ReadCells(hList, static_cast<int>(sizeof(kColumnTitles) / sizeof(kColumnTitles[0])));
+    ::DestroyWindow(hFrame);
+    ImageList_Destroy(hImages);
+    PumpMessages();
+    return times;
+}
+
+FloorTimes OpenTemplateFloor(HCERTSTORE hStore)
+{
+    FloorTimes times;
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    TemplateContext context = {hStore, Now(), &times, nullptr};
+    HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
+                                   TemplateProc, reinterpret_cast<LPARAM>(&context));
+    if (hDlg == nullptr)
+        return times;
+    ShowAtFirstIdle(hDlg, ::GetDlgItem(hDlg, IDC_CERT_LIST), context.start, times);
+    ::DestroyWindow(hDlg);
+    ImageList_Destroy(context.hImages);
+    PumpMessages();
+    return times;
+}
+
+} // namespace pellavin::bench

@@ -1,0 +1,604 @@
+// pellavin_bench: how long the certificate dialog takes to open on stores of
+// 100, 1,000 and 10,000 certificates, beside the platform's floor for the same
+// work, and what one idle pass costs. Prints figures with the targets they are
+// read against; nothing about time is asserted.
+//
+//   pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] [--raw]
+//       N runs of each kind at 10,000 certificates, 3N at 100 and 1,000 (N=9)
+//   pellavin_bench --rounds N
+//       N rounds of the three kinds at 1,000 certificates, compared run by run
+//   pellavin_bench --only dialog|floor|template N
+//       one kind N times at 10,000 certificates, for a sampling profiler
+//
+// Exit status 0; 1 when the certificates cannot be made, a run did not show
+// every row and column, or the CSV cannot be written; 2 for a bad command line.
+#include "BenchCertificates.h"
+#include "CallCosts.h"
+#include "FloorWindow.h"
+#include "Stopwatch.h"
+#include "TimedPellavinDlg.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace pellavin::bench;
+
+namespace
+{
+
+const int kSizes[] = {100, 1000, 10000};
+const int kSizeCount = static_cast<int>(sizeof(kSizes) / sizeof(kSizes[0]));
+const int kSmall = 1;   // index of 1,000 (the rounds)
+const int kLargest = 2; // index of 10,000 (the idle passes, the profile)
+const int kColumns = 5;
+
+// Read against, never asserted.
+const double kTargetRatio = 1.10;
+const double kTargetGrowth = 11.0;
+const double kTargetIdlePassMs = 1.0;
+
+enum Kind
+{
+    kDialog,
+    kFloor,
+    kTemplate, // the floor built from the dialog's template
+    kKindCount
+};
+const char* const kKindNames[kKindCount] = {"dialog", "floor", "template"};
+
+struct Options
+{
+    int runs = 9;
+    int idlePasses = 200;
+    std::string csvPath;
+    bool raw = false;
+    int rounds = 0;
+    int onlyKind = -1;
+    int onlyCount = 0;
+};
+
+// Samples of one kind at one size, in seconds.
+struct Samples
+{
+    std::vector<double> total;      // until the first idle
+    std::vector<double> beforeInit; // until WM_INITDIALOG (floor: until its list is ready)
+    std::vector<double> init;       // WM_INITDIALOG until the fill (floor: none)
+    std::vector<double> fill;       // the rows, redrawing suspended
+    std::vector<double> redraw;     // redrawing on again, the rest of WM_INITDIALOG
+    std::vector<double> queued;     // then until ShowWindow
+    std::vector<double> showing;    // ShowWindow
+    std::vector<double> painting;   // UpdateWindow until the first idle
+};
+
+int KindByName(const char* name)
+{
+    for (int kind = 0; kind < kKindCount; ++kind)
+    {
+        if (std::strcmp(name, kKindNames[kind]) == 0)
+            return kind;
+    }
+    return -1;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
+            options.runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--idle-passes") == 0 && hasValue)
+            options.idlePasses = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--csv") == 0 && hasValue)
+            options.csvPath = argv[++i];
+        else if (std::strcmp(argv[i], "--raw") == 0)
+            options.raw = true;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue)
+            options.rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc)
+        {
+            options.onlyKind = KindByName(argv[++i]);
+            options.onlyCount = std::atoi(argv[++i]);
+            if (options.onlyKind < 0)
+                return false;
+        }
+        else
+            return false;
+    }
+    return options.runs >= 1 && options.idlePasses >= 1;
+}
+
+double Ms(double seconds)
+{
+    return seconds * 1e3;
+}
+
+double Us(double seconds)
+{
+    return seconds * 1e6;
+}
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+// The median of a[i] / b[i]: runs next to each other share the machine's
+// mood, which the median of either alone does not cancel.
+double PairedRatio(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+}
+
+class Bench
+{
+public:
+    explicit Bench(const Options& options) : m_options(options) {}
+
+    int Run();
+
+private:
+    bool MakeStores();
+    int RunsAt(int sizeIndex) const;
+    void Open(int kind, int sizeIndex, bool record);
+    void Record(const FloorTimes& t, int kind, int sizeIndex, bool record);
+    void Complain(int kind, int sizeIndex, int rows, int columns);
+    void CompareCells();
+    void MeasureDiagnostics();
+    int RunRounds();
+    int RunOnly();
+
+    void PrintRaw() const;
+    void PrintOpening() const;
+    void PrintPhases() const;
+    void PrintFloorProfile() const;
+    void PrintIdle() const;
+    void PrintSingleCosts() const;
+    void WriteCsv();
+
+    const Samples& At(int kind, int sizeIndex) const { return m_samples[kind][sizeIndex]; }
+    double MedianTotal(int kind, int sizeIndex) const { return Median(At(kind, sizeIndex).total); }
+
+    Options m_options;
+    std::vector<BenchCertificate> m_pool;
+    CertificateMix m_mix;
+    MemoryStore m_stores[kSizeCount];
+    Samples m_samples[kKindCount][kSizeCount];
+    IdleTimes m_idle;
+    MessageCosts m_messages;
+    CallCosts m_calls;
+    FloorProfile m_profile;
+    double m_profiledFill = 0;
+    bool m_bFaulty = false;
+};
+
+bool Bench::MakeStores()
+{
+    const double start = Now();
+    if (!MakeCertificates(kSizes[kLargest], m_pool, m_mix))
+        return false;
+    const double made = Now();
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        m_stores[i] = MemoryStore::Fill(m_pool, kSizes[i]);
+        if (m_stores[i].get() == nullptr)
+            return false;
+    }
+    const double filled = Now();
+
+    std::printf("Certificates: %d made in %.1f s (one RSA-512 key, SHA-256 signatures), stores "
+                "of 100, 1,000 and 10,000 filled in %.1f s; neither is in the figures.\n",
+                static_cast<int>(m_pool.size()), made - start, filled - made);
+    std::printf("  usages: no extension %d, 1 known %d, 2 known %d, 3 known %d, with an unnamed "
+                "one %d; friendly names %d\n",
+                m_mix.noUsageExtension, m_mix.knownOnly[1], m_mix.knownOnly[2], m_mix.knownOnly[3],
+                m_mix.withUnknown, m_mix.friendlyNames);
+    std::fflush(stdout);
+    return true;
+}
+
+int Bench::RunsAt(int sizeIndex) const
+{
+    // The small sizes cost little and vary most: more runs there.
+    return sizeIndex == kLargest ? m_options.runs : 3 * m_options.runs;
+}
+
+void Bench::Complain(int kind, int sizeIndex, int rows, int columns)
+{
+    std::fprintf(stderr, "bench: the %s on %d certificates showed %d rows and %d columns\n",
+                 kKindNames[kind], kSizes[sizeIndex], rows, columns);
+    m_bFaulty = true;
+}
+
+void Bench::Open(int kind, int sizeIndex, bool record)
+{
+    HCERTSTORE hStore = m_stores[sizeIndex].get();
+    if (kind == kFloor)
+    {
+        Record(OpenFloorWindow(hStore, nullptr), kind, sizeIndex, record);
+        return;
+    }
+    if (kind == kTemplate)
+    {
+        Record(OpenTemplateFloor(hStore), kind, sizeIndex, record);
+        return;
+    }
+
+    CTimedPellavinDlg dlg(hStore, 0);
+    dlg.RunTimed();
+    const OpeningTimes& t = dlg.GetOpeningTimes();
+    if (t.rows != kSizes[sizeIndex] || t.columns != kColumns)
+        Complain(kind, sizeIndex, t.rows, t.columns);
+    if (!record)
+        return;
+    Samples& s = m_samples[kind][sizeIndex];
+    s.total.push_back(t.firstIdle);
+    s.beforeInit.push_back(t.initDialog);
+    s.init.push_back(t.fillStart - t.initDialog);
+    s.fill.push_back(t.fillEnd - t.fillStart);
+    s.redraw.push_back(t.initEnd - t.fillEnd);
+    s.queued.push_back(t.showing - t.initEnd);
+    s.showing.push_back(t.painting - t.showing);
+    s.painting.push_back(t.firstIdle - t.painting);
+}
+
+void Bench::Record(const FloorTimes& t, int kind, int sizeIndex, bool record)
+{
+    if (t.rows != kSizes[sizeIndex])
+        Complain(kind, sizeIndex, t.rows, kColumns);
+    if (!record)
+        return;
+    Samples& s = m_samples[kind][sizeIndex];
+    s.total.push_back(t.firstIdle);
+    if (kind == kTemplate)
+    {
+        s.beforeInit.push_back(t.initDialog);
+        s.init.push_back(t.listReady - t.initDialog);
+    }
+    else
+    {
+        s.beforeInit.push_back(t.listReady);
+        s.init.push_back(0);
+    }
+    s.fill.push_back(t.fillEnd - t.listReady);
+    s.redraw.push_back(t.redrawOn - t.fillEnd);
+    s.queued.push_back(t.showing - t.redrawOn);
+    s.showing.push_back(t.painting - t.showing);
+    s.painting.push_back(t.firstIdle - t.painting);
+}
+
+// The floor is only a floor if it shows what the dialog shows: every cell of
+// 1,000 rows is compared once.
+void Bench::CompareCells()
+{
+    CTimedPellavinDlg dlg(m_stores[kSmall].get(), 0);
+    dlg.ReadCellsAtFirstIdle();
+    dlg.RunTimed();
+    std::vector<std::string> floorCells;
+    OpenFloorWindow(m_stores[kSmall].get(), nullptr, &floorCells);
+    const std::vector<std::string>& dialogCells = dlg.GetCells();
+    if (dialogCells == floorCells)
+    {
+        std::printf("The floor shows the dialog's texts: %d cells of %d rows compared.\n",
+                    static_cast<int>(dialogCells.size()), kSizes[kSmall]);
+        return;
+    }
+    m_bFaulty = true;
+    if (dialogCells.size() != floorCells.size())
+    {
+        std::fprintf(stderr, "bench: the dialog shows %d cells, the floor %d\n",
+                     static_cast<int>(dialogCells.size()), static_cast<int>(floorCells.size()));
+        return;
+    }
+    for (size_t i = 0; i < dialogCells.size(); ++i)
+    {
+        if (dialogCells[i] == floorCells[i])
+            continue;
+        std::fprintf(stderr,
+                     "bench: row %d, column %d: the dialog shows \"%s\", the floor \"%s\"\n",
+                     static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns,
+                     dialogCells[i].c_str(), floorCells[i].c_str());
+        return;
+    }
+}
+
+void Bench::MeasureDiagnostics()
+{
+    CTimedPellavinDlg dlg(m_stores[kLargest].get(), m_options.idlePasses);
+    dlg.RunTimed();
+    m_idle = dlg.GetIdleTimes();
+    m_messages = MeasureMessageCosts(m_options.idlePasses);
+
+    PCCERT_CONTEXT pFirst = CertEnumCertificatesInStore(m_stores[0].get(), nullptr);
+    m_calls = MeasureCallCosts(m_options.idlePasses, pFirst);
+    CertFreeCertificateContext(pFirst);
+
+    const FloorTimes profiled = OpenFloorWindow(m_stores[kLargest].get(), &m_profile);
+    m_profiledFill = profiled.fillEnd - profiled.listReady;
+}
+
+int Bench::RunRounds()
+{
+    for (int kind = 0; kind < kKindCount; ++kind)
+        Open(kind, kSmall, false);
+    for (int run = 0; run < m_options.rounds; ++run)
+    {
+        for (int k = 0; k < kKindCount; ++k)
+            Open((run + k) % kKindCount, kSmall, true);
+    }
+    const Samples& d = At(kDialog, kSmall);
+    const Samples& f = At(kFloor, kSmall);
+    const Samples& t = At(kTemplate, kSmall);
+    std::printf("%d rounds on %d certificates, medians of the run-by-run ratios:\n",
+                m_options.rounds, kSizes[kSmall]);
+    std::printf("  opening: dialog/floor %.3f, dialog/template %.3f, template/floor %.3f\n",
+                PairedRatio(d.total, f.total), PairedRatio(d.total, t.total),
+                PairedRatio(t.total, f.total));
+    std::printf("  fill:    dialog/floor %.3f, dialog/template %.3f, template/floor %.3f\n",
+                PairedRatio(d.fill, f.fill), PairedRatio(d.fill, t.fill),
+                PairedRatio(t.fill, f.fill));
+    std::printf("  median ms: opening dialog %.2f, floor %.2f, template %.2f; fill dialog %.2f, "
+                "floor %.2f, template %.2f\n",
+                Ms(Median(d.total)), Ms(Median(f.total)), Ms(Median(t.total)), Ms(Median(d.fill)),
+                Ms(Median(f.fill)), Ms(Median(t.fill)));
+    return m_bFaulty ? 1 : 0;
+}
+
+int Bench::RunOnly()
+{
+    for (int i = 0; i < m_options.onlyCount; ++i)
+        Open(m_options.onlyKind, kLargest, true);
+    const Samples& s = At(m_options.onlyKind, kLargest);
+    if (m_options.raw)
+    {
+        for (size_t i = 0; i < s.total.size(); ++i)
+            std::printf("  run %d: %.1f ms, fill %.1f ms\n", static_cast<int>(i), Ms(s.total[i]),
+                        Ms(s.fill[i]));
+    }
+    std::printf("%s on %d certificates, %d times: median %.2f ms, fill %.2f ms\n",
+                kKindNames[m_options.onlyKind], kSizes[kLargest], m_options.onlyCount,
+                Ms(Median(s.total)), Ms(Median(s.fill)));
+    return m_bFaulty ? 1 : 0;
+}
+
+void Bench::PrintRaw() const
+{
+    std::printf("\nEvery run, ms, in order:\n");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        for (int kind = 0; kind < kKindCount; ++kind)
+        {
+            std::printf("  %6d %-8s", kSizes[i], kKindNames[kind]);
+            for (double t : At(kind, i).total)
+                std::printf(" %.1f", Ms(t));
+            std::printf("\n");
+        }
+    }
+}
+
+void Bench::PrintOpening() const
+{
+    std::printf("\nOpening, median ms: the dialog from DoModal until its first idle pass, the "
+                "floor from window creation until its first idle\n");
+    std::printf("  %6s %5s %10s %10s %8s %-8s %8s %10s %10s\n", "N", "runs", "dialog", "floor",
+                "ratio", "<= 1.10", "paired", "template", "dlg/templ");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        const double dialog = MedianTotal(kDialog, i);
+        const double floor = MedianTotal(kFloor, i);
+        const double templ = MedianTotal(kTemplate, i);
+        const double ratio = dialog / floor;
+        std::printf("  %6d %5d %10.2f %10.2f %8.3f %-8s %8.3f %10.2f %10.3f\n", kSizes[i],
+                    RunsAt(i), Ms(dialog), Ms(floor), ratio, Verdict(ratio <= kTargetRatio),
+                    PairedRatio(At(kDialog, i).total, At(kFloor, i).total), Ms(templ),
+                    dialog / templ);
+    }
+    const double dialogGrowth = MedianTotal(kDialog, kLargest) / MedianTotal(kDialog, kSmall);
+    const double floorGrowth = MedianTotal(kFloor, kLargest) / MedianTotal(kFloor, kSmall);
+    std::printf("  growth t(10,000)/t(1,000): dialog %.2f (%s: target <= 11), floor %.2f\n",
+                dialogGrowth, Verdict(dialogGrowth <= kTargetGrowth), floorGrowth);
+    std::printf("  ratio = dialog/floor of the medians; paired = the median of dialog/floor run "
+                "by run; template = the floor built from\n  the dialog's template with a bare "
+                "dialog procedure, so dlg/templ is what our code adds to the platform's work\n");
+    std::printf("  spread, min-max ms:");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        const Samples& d = At(kDialog, i);
+        const Samples& f = At(kFloor, i);
+        std::printf(" N=%d dialog %.1f-%.1f floor %.1f-%.1f;", kSizes[i], Ms(Smallest(d.total)),
+                    Ms(Largest(d.total)), Ms(Smallest(f.total)), Ms(Largest(f.total)));
+    }
+    std::printf("\n");
+}
+
+void Bench::PrintPhases() const
+{
+    std::printf("\nWhere the opening goes, median ms (create: until WM_INITDIALOG, for the floor "
+                "until its list is ready; init: WM_INITDIALOG\n  until the fill; fill: the rows, "
+                "redrawing suspended; redraw: WM_SETREDRAW TRUE and the rest of WM_INITDIALOG;\n"
+                "  then what is queued, ShowWindow, and UpdateWindow until the first idle)\n");
+    std::printf("  %6s %-8s %8s %8s %9s %8s %8s %8s %8s %9s\n", "N", "kind", "create", "init",
+                "fill", "us/row", "redraw", "queued", "showing", "painting");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        for (int kind = 0; kind < kKindCount; ++kind)
+        {
+            const Samples& s = At(kind, i);
+            std::printf("  %6d %-8s %8.2f %8.2f %9.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", kSizes[i],
+                        kKindNames[kind], Ms(Median(s.beforeInit)), Ms(Median(s.init)),
+                        Ms(Median(s.fill)), Us(Median(s.fill)) / kSizes[i], Ms(Median(s.redraw)),
+                        Ms(Median(s.queued)), Ms(Median(s.showing)), Ms(Median(s.painting)));
+        }
+    }
+}
+
+void Bench::PrintFloorProfile() const
+{
+    const FloorProfile& p = m_profile;
+    const double n = kSizes[kLargest];
+    const struct
+    {
+        const char* what;
+        double seconds;
+    } rows[] = {
+        {"CertEnumCertificatesInStore", p.enumerate},
+        {"CertGetNameStringA x4 (subject, issuer)", p.names},
+        {"CertGetEnhancedKeyUsage x2", p.usages},
+        {"GetLocaleInfoA x2 (list separator)", p.separator},
+        {"LoadStringA per purpose name", p.purposeNames},
+        {"friendly name: property x1-2, to narrow", p.friendlyName},
+        {"FileTimeToSystemTime, GetDateFormatA x2", p.date},
+        {"LVM_INSERTITEMA", p.insertItem},
+        {"LVM_SETITEMTEXTA x4-5", p.setItemText},
+    };
+    std::printf("\nThe floor's fill of %d rows by group of calls (one run with a clock around "
+                "each group: %.1f ms; %ld names loaded, %ld texts set)\n",
+                kSizes[kLargest], Ms(m_profiledFill), p.purposeLoads, p.textsSet);
+    for (const auto& row : rows)
+        std::printf("  %-42s %8.1f ms %7.2f us/row\n", row.what, Ms(row.seconds),
+                    Us(row.seconds) / n);
+}
+
+void Bench::PrintIdle() const
+{
+    const IdleTimes& t = m_idle;
+    const double pass = Median(t.passNoneSelected);
+    std::printf("\nOne idle pass (WM_KICKIDLE sent to the dialog) at %d rows, median of %d, us: no "
+                "row selected %.1f (%s: target < 1 ms), row 0 selected %.1f\n",
+                kSizes[kLargest], m_options.idlePasses, Us(pass),
+                Verdict(Ms(pass) < kTargetIdlePassMs), Us(Median(t.passFirstSelected)));
+    std::printf("  no row selected: UpdateDialogControls %.1f, of which LVM_GETNEXTITEM(-1, "
+                "LVNI_SELECTED) %.1f (LVM_GETSELECTEDCOUNT: %.1f)\n",
+                Us(Median(t.updateControlsNone)), Us(Median(t.nextSelectedNone)),
+                Us(Median(t.selectedCountNone)));
+    std::printf("  asked of the platform per pass besides: GetWindow over the children %.1f, "
+                "WM_GETDLGCODE and style %.1f, GetFocus x3 %.1f,\n  EnableWindow x3 to the state "
+                "it has %.1f (IsWindowEnabled x3: %.1f)\n",
+                Us(Median(t.childWalk)), Us(Median(t.dialogCodes)), Us(Median(t.focusQueries)),
+                Us(Median(t.enableUnchanged)), Us(Median(t.enabledQueries)));
+}
+
+void Bench::PrintSingleCosts() const
+{
+    const MessageCosts& m = m_messages;
+    const CallCosts& c = m_calls;
+    std::printf("\nSingle operations, us\n");
+    std::printf("  LVM_GETITEMCOUNT: bare list %.2f, list subclassed by a bare pass-on procedure "
+                "%.2f, the dialog's list (DDX_Control) %.2f\n",
+                Us(m.bare), Us(m.subclassed), Us(Median(m_idle.itemCountMessage)));
+    std::printf("  WM_NOTIFY as the list sends it (3 per row): to the floor's window %.2f, to a "
+                "dialog from the template %.2f, to the dialog %.2f\n",
+                Us(m.notifyWindow), Us(m.notifyTemplate), Us(Median(m_idle.notifyMessage)));
+    std::printf("  a dialog from the template created and destroyed: %.0f, with a WH_CBT hook in "
+                "place (as while DoModal creates) %.0f\n",
+                Us(m.createTemplate), Us(m.createTemplateHooked));
+    std::printf("  LoadStringA %.2f, CString::LoadString %.2f (its AfxFindResourceHandle %.2f); "
+                "a CString of 24 characters %.2f, malloc+free %.2f,\n  CString from a CStringW "
+                "%.2f; CertGetNameStringA size query %.2f, text %.2f\n",
+                Us(c.loadStringPlatform), Us(c.loadStringFramework), Us(c.findResourceHandle),
+                Us(c.stringAllocation), Us(c.heapAllocation), Us(c.wideToNarrow), Us(c.nameSize),
+                Us(c.nameText));
+}
+
+void Bench::WriteCsv()
+{
+    if (m_options.csvPath.empty())
+        return;
+    FILE* file = std::fopen(m_options.csvPath.c_str(), "w");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "bench: cannot write %s\n", m_options.csvPath.c_str());
+        m_bFaulty = true;
+        return;
+    }
+    std::fprintf(file, "n,runs,dialog_ms,floor_ms,ratio,paired_ratio,template_ms,"
+                       "dialog_template_ratio,dialog_min_ms,dialog_max_ms,floor_min_ms,"
+                       "floor_max_ms,dialog_fill_ms,floor_fill_ms,template_fill_ms\n");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        const Samples& d = At(kDialog, i);
+        const Samples& f = At(kFloor, i);
+        const Samples& t = At(kTemplate, i);
+        std::fprintf(file,
+                     "%d,%d,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n",
+                     kSizes[i], RunsAt(i), Ms(Median(d.total)), Ms(Median(f.total)),
+                     Median(d.total) / Median(f.total), PairedRatio(d.total, f.total),
+                     Ms(Median(t.total)), Median(d.total) / Median(t.total), Ms(Smallest(d.total)),
+                     Ms(Largest(d.total)), Ms(Smallest(f.total)), Ms(Largest(f.total)),
+                     Ms(Median(d.fill)), Ms(Median(f.fill)), Ms(Median(t.fill)));
+    }
+    std::fclose(file);
+}
+
+int Bench::Run()
+{
+    const double start = Now();
+    INITCOMMONCONTROLSEX init = {sizeof(init), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&init);
+    if (!RegisterFloorClass())
+    {
+        std::fprintf(stderr, "bench: the floor's window class cannot be registered\n");
+        return 1;
+    }
+    if (!MakeStores())
+        return 1;
+    if (m_options.rounds > 0)
+        return RunRounds();
+    if (m_options.onlyKind >= 0)
+        return RunOnly();
+
+    // First uses (classes, fonts, resources, the heap's growth) stay out of the samples.
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        for (int kind = 0; kind < kKindCount; ++kind)
+            Open(kind, i, false);
+    }
+    CompareCells();
+    for (int run = 0; run < RunsAt(0); ++run)
+    {
+        for (int i = 0; i < kSizeCount; ++i)
+        {
+            if (run >= RunsAt(i))
+                continue;
+            // Rotate which kind goes first, so that none always follows another.
+            for (int k = 0; k < kKindCount; ++k)
+                Open((run + i + k) % kKindCount, i, true);
+        }
+    }
+    MeasureDiagnostics();
+
+    if (m_options.raw)
+        PrintRaw();
+    PrintOpening();
+    PrintPhases();
+    PrintFloorProfile();
+    PrintIdle();
+    PrintSingleCosts();
+    WriteCsv();
+    std::printf("\nbench: %.1f s in all, making the certificates included\n", Now() - start);
+    return m_bFaulty ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
+                             "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
+                             "--only dialog|floor|template N\n");
+        return 2;
+    }
+    Bench bench(options);
+    return bench.Run();
+}
