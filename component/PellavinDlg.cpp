@@ -403,5 +403,7 @@ void CPellavinDlg::OnViewCertificate()
 
 void CPellavinDlg::OnUpdateViewCertificate(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_wndList.GetNextItem(-1, LVNI_SELECTED) != -1);
+    // Asked at every idle pass: the count is kept by the list, where looking
+    // for the first selected row walks every row of a list with none.
+    pCmdUI->Enable(m_wndList.GetSelectedCount() != 0);
 }
