@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,9 @@ struct Shown
 Shown ReadList(HWND list)
 {
     Shown shown;
+    shown.labels = ItemLabels(list);
     for (int row = 0; row < ItemCount(list); ++row)
-    {
-        shown.labels.push_back(ItemText(list, row, 0));
         shown.selected.push_back(ItemState(list, row, LVIS_SELECTED) != 0);
-    }
     return shown;
 }
 
@@ -49,13 +46,6 @@ std::vector<bool> Flags(const CPellavinDlg& dlg)
     return flags;
 }
 
-// Two certificates may share issuer and serial number; their bytes tell them apart.
-bool SameCertificate(PCCERT_CONTEXT a, PCCERT_CONTEXT b)
-{
-    return a != nullptr && b != nullptr && a->cbCertEncoded == b->cbCertEncoded &&
-           std::memcmp(a->pbCertEncoded, b->pbCertEncoded, a->cbCertEncoded) == 0;
-}
-
 // Entry i of the dialog is the store's i-th certificate in enumeration order.
 void ExpectEntriesFollowStore(const CPellavinDlg& dlg, HCERTSTORE store)
 {
@@ -64,7 +54,7 @@ void ExpectEntriesFollowStore(const CPellavinDlg& dlg, HCERTSTORE store)
     for (int i = 0; i < dlg.GetCertificateCount(); ++i)
     {
         UniqueCert entry(dlg.GetCertificate(i, nullptr));
-        EXPECT_TRUE(SameCertificate(entry.get(), enumerated[i].get())) << "entry " << i;
+        EXPECT_TRUE(SameEncoding(entry.get(), enumerated[i].get())) << "entry " << i;
     }
 }
 
@@ -227,11 +217,11 @@ TEST(Capture, RecordsTheLastSelectionHoweverTheDialogCloses)
             int position = 0;
             UniqueCert found(dlg.GetNextSelectedCertificate(position));
             EXPECT_EQ(position, 1);
-            EXPECT_TRUE(SameCertificate(found.get(), enumerated[1].get()));
+            EXPECT_TRUE(SameEncoding(found.get(), enumerated[1].get()));
             position = 2;
             found.reset(dlg.GetNextSelectedCertificate(position));
             EXPECT_EQ(position, 3);
-            EXPECT_TRUE(SameCertificate(found.get(), enumerated[3].get()));
+            EXPECT_TRUE(SameEncoding(found.get(), enumerated[3].get()));
             position = 4;
             found.reset(dlg.GetNextSelectedCertificate(position));
             EXPECT_EQ(found.get(), nullptr);

@@ -147,14 +147,6 @@ std::vector<std::string> ListedSubjects(HCERTSTORE store)
     return listed;
 }
 
-std::vector<std::string> Labels(HWND list)
-{
-    std::vector<std::string> labels;
-    for (int row = 0; row < ItemCount(list); ++row)
-        labels.push_back(ItemText(list, row, 0));
-    return labels;
-}
-
 std::vector<std::string> EntrySubjects(const CPellavinDlg& dlg)
 {
     std::vector<std::string> subjects;
@@ -207,7 +199,7 @@ TEST(ClientCertDlg, ListsCertificatesWithAKeyThatAllowClientAuthentication)
             EXPECT_EQ(ShowDialog(dlg,
                                  [&](HWND, HWND list)
                                  {
-                                     labels = Labels(list);
+                                     labels = ItemLabels(list);
                                      selectedAtStart = SelectedRows(list);
                                  }),
                       IDOK);
@@ -285,7 +277,7 @@ TEST(ClientCertDlg, APreselectionStillDecides)
             ShowDialog(dlg,
                        [&](HWND, HWND list)
                        {
-                           labels = Labels(list);
+                           labels = ItemLabels(list);
                            selectedAtStart = SelectedRows(list);
                        });
             EXPECT_EQ(labels, expected);

@@ -18,14 +18,6 @@ using namespace pellavin::test;
 namespace
 {
 
-std::vector<std::string> Labels(HWND list)
-{
-    std::vector<std::string> labels;
-    for (int row = 0; row < ItemCount(list); ++row)
-        labels.push_back(ItemText(list, row, 0));
-    return labels;
-}
-
 // Every certificate the walk of the guide yields, by subject.
 std::vector<std::string> WalkSelected(const CPellavinDlg& dlg)
 {
@@ -61,7 +53,7 @@ TEST(Recipes, ACollectionListsTheCertificatesOfEveryMemberStore)
         ShowDialog(dlg,
                    [&](HWND, HWND list)
                    {
-                       labels = Labels(list);
+                       labels = ItemLabels(list);
                        SetSelected(list, -1, true);
                    });
         CertCloseStore(hCollection, 0);

@@ -55,8 +55,7 @@ TEST(Lifetime, CertificatesDeletedWhileShown)
         ShowDialog(dlg,
                    [&](HWND, HWND list)
                    {
-                       for (int row = 0; row < ItemCount(list); ++row)
-                           subjects.push_back(ItemText(list, row, 0));
+                       subjects = ItemLabels(list);
                        // Deleting takes the reference it is given; the store forgets each.
                        for (UniqueCert& certificate : EnumerateCertificates(store.get()))
                            EXPECT_TRUE(CertDeleteCertificateFromStore(certificate.release()));
@@ -78,12 +77,7 @@ TEST(Lifetime, EntriesOutliveTheStore)
     CPellavinDlg dlg;
     dlg.m_hStore = store.get();
     std::vector<std::string> subjects;
-    ShowDialog(dlg,
-               [&](HWND, HWND list)
-               {
-                   for (int row = 0; row < ItemCount(list); ++row)
-                       subjects.push_back(ItemText(list, row, 0));
-               });
+    ShowDialog(dlg, [&](HWND, HWND list) { subjects = ItemLabels(list); });
     store.reset();
     DirtyHeap();
     ExpectEntriesReadable(dlg, subjects);
@@ -99,12 +93,7 @@ TEST(Lifetime, StoreClosedBeforeTheDialogGoes)
         CPellavinDlg dlg;
         dlg.m_hStore = store.get();
         std::vector<std::string> subjects;
-        ShowDialog(dlg,
-                   [&](HWND, HWND list)
-                   {
-                       for (int row = 0; row < ItemCount(list); ++row)
-                           subjects.push_back(ItemText(list, row, 0));
-                   });
+        ShowDialog(dlg, [&](HWND, HWND list) { subjects = ItemLabels(list); });
         store.reset();
         ExpectEntriesReadable(dlg, subjects);
     }

@@ -68,12 +68,6 @@ bool SetProperty(PCCERT_CONTEXT context, DWORD id, const std::vector<BYTE>& byte
     return CertSetCertificateContextProperty(context, id, 0, &blob) != FALSE;
 }
 
-bool SameBytes(PCCERT_CONTEXT a, PCCERT_CONTEXT b)
-{
-    return a && b && a->cbCertEncoded == b->cbCertEncoded &&
-           std::memcmp(a->pbCertEncoded, b->pbCertEncoded, a->cbCertEncoded) == 0;
-}
-
 // Up to 24 characters from `at`, with bytes outside printable ASCII escaped.
 std::string Excerpt(const std::string& text, std::size_t at)
 {
@@ -209,7 +203,7 @@ int ExpectRowsMatchEntries(const CPellavinDlg& dlg, HCERTSTORE store,
         bool selected = false;
         UniqueCert entry(dlg.GetCertificate(static_cast<int>(i), &selected));
         bool same = true;
-        if (!SameBytes(entry.get(), enumerated[i].get()))
+        if (!SameEncoding(entry.get(), enumerated[i].get()))
         {
             ADD_FAILURE() << "entry " << i << " is not the store's certificate " << i;
             same = false;

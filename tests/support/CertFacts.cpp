@@ -1,5 +1,7 @@
 #include "CertFacts.h"
 
+#include <cstring>
+
 namespace pellavin::test
 {
 
@@ -30,6 +32,12 @@ std::string NameString(PCCERT_CONTEXT context, DWORD flags)
 }
 
 } // namespace
+
+bool SameEncoding(PCCERT_CONTEXT a, PCCERT_CONTEXT b)
+{
+    return a != nullptr && b != nullptr && a->cbCertEncoded == b->cbCertEncoded &&
+           std::memcmp(a->pbCertEncoded, b->pbCertEncoded, a->cbCertEncoded) == 0;
+}
 
 std::string SubjectName(PCCERT_CONTEXT context)
 {

@@ -11,6 +11,11 @@
 namespace pellavin::test
 {
 
+// Whether both contexts hold the same encoded certificate. Two certificates may
+// share issuer and serial number (CertCompareCertificate says equal); their
+// bytes still tell them apart.
+bool SameEncoding(PCCERT_CONTEXT a, PCCERT_CONTEXT b);
+
 // CertGetNameStringA, CERT_NAME_SIMPLE_DISPLAY_TYPE (ANSI code page).
 std::string SubjectName(PCCERT_CONTEXT context);
 std::string IssuerName(PCCERT_CONTEXT context);

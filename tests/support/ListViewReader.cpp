@@ -46,6 +46,14 @@ std::string ItemText(HWND list, int row, int subItem)
     }
 }
 
+std::vector<std::string> ItemLabels(HWND list)
+{
+    std::vector<std::string> labels;
+    for (int row = 0; row < ItemCount(list); ++row)
+        labels.push_back(ItemText(list, row, 0));
+    return labels;
+}
+
 int ItemImage(HWND list, int row)
 {
     LVITEMA item = {};

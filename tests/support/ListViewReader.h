@@ -13,6 +13,8 @@ namespace pellavin::test
 int ItemCount(HWND list);
 // The cell text (sub-item 0 is the item's label), however long.
 std::string ItemText(HWND list, int row, int subItem);
+// Every row's label (sub-item 0), in row order.
+std::vector<std::string> ItemLabels(HWND list);
 int ItemImage(HWND list, int row);
 UINT ItemState(HWND list, int row, UINT mask);
 
