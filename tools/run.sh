@@ -30,8 +30,7 @@ stop_wineserver() {
 }
 
 # Each run gets a fresh wineserver: one left from an earlier run may still talk
-# to an X server that is gone (every capture comes out black), and wine-run.sh
-# stops with status 2 while one lingers.
+# to an X server that is gone, and every capture would come out black.
 in_prefix() {
     stop_wineserver
     "$root/tools/wine-run.sh" "$prefix" "$@"
