@@ -15,7 +15,10 @@ fi
 packages=(
   cmake make g++ googletest python3 openssl xvfb xauth imagemagick
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  mingw-w64-i686-dev wine wine32:i386
+  mingw-w64-i686-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev
+  wine wine32:i386 wine64
 )
 
 missing=()
