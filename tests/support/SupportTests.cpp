@@ -9,8 +9,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -402,6 +404,36 @@ TEST(GdiCount, MovesByExactlyTheObjectsMade)
     DeleteObject(region);
     DeleteDC(dc);
     EXPECT_EQ(before, CountGdiObjects());
+}
+
+// The high-memory run is only worth its time if what our code points at
+// really lies above 4 GB: the stack, new and malloc, and what the system
+// allocates for us.
+TEST(HighMemory, WhatTheTestsPointAtLiesAbove4Gigabytes)
+{
+    char value[8] = {};
+    if (GetEnvironmentVariableA("PELLAVIN_HIGH_MEMORY", value, sizeof value) == 0 ||
+        std::strcmp(value, "1") != 0)
+        GTEST_SKIP() << "runs with PELLAVIN_HIGH_MEMORY=1";
+    constexpr ULONG_PTR kFourGigabytes = 0x100000000ull;
+    const auto above = [](const void* p)
+    { return reinterpret_cast<ULONG_PTR>(p) >= kFourGigabytes; };
+
+    int onStack = 0;
+    EXPECT_TRUE(above(&onStack));
+    const auto fromNew = std::make_unique<int>(0);
+    EXPECT_TRUE(above(fromNew.get()));
+    void* fromMalloc = std::malloc(16);
+    EXPECT_TRUE(above(fromMalloc));
+    std::free(fromMalloc);
+    void* fromProcessHeap = HeapAlloc(GetProcessHeap(), 0, 16);
+    EXPECT_TRUE(above(fromProcessHeap));
+    HeapFree(GetProcessHeap(), 0, fromProcessHeap);
+    UniqueStore store = MakeMemoryStore({"alice"});
+    UniqueCert certificate(CertEnumCertificatesInStore(store.get(), nullptr));
+    ASSERT_TRUE(certificate);
+    EXPECT_TRUE(above(certificate.get()));
+    EXPECT_TRUE(above(store.get()));
 }
 
 TEST(ImageLists, DeadHandleIsTold)
