@@ -22,6 +22,8 @@ function(pellavin_enable_resource_check component_object python)
     endif()
     set_property(GLOBAL PROPERTY PELLAVIN_CHECK_OBJECT "${component_object}")
     set_property(GLOBAL PROPERTY PELLAVIN_CHECK_PYTHON "${python}")
+    # The end of the top-level project, the caller's when we are part of one:
+    # by then every program is defined.
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _pellavin_attach_resource_checks)
 endfunction()
 
