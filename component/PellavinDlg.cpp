@@ -160,8 +160,7 @@ CPellavinDlg::CPellavinDlg(CWnd* pParent)
 
 CPellavinDlg::~CPellavinDlg()
 {
-    for (PCCERT_CONTEXT pCertificate : m_certificates)
-        CertFreeCertificateContext(pCertificate);
+    ReleaseRows();
     if (m_pPreselected != NULL)
         CertFreeCertificateContext(m_pPreselected);
 }
@@ -213,9 +212,22 @@ void CPellavinDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CERT_LIST, m_wndList);
 }
 
+void CPellavinDlg::ReleaseRows()
+{
+    for (PCCERT_CONTEXT pCertificate : m_certificates)
+        CertFreeCertificateContext(pCertificate);
+    m_certificates.clear();
+    m_selected.clear();
+}
+
 BOOL CPellavinDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+
+    // An object shown before starts afresh: the rows, their references and
+    // the image list of that showing go, so that the results are this one's.
+    ReleaseRows();
+    m_imageList.DeleteImageList();
 
     InitListControl();
     ApplyCustomText();
