@@ -234,10 +234,15 @@ BOOL CPellavinDlg::OnInitDialog()
     ArrangeButtons();
     InsertColumns();
     // Filling a list that redraws after every cell is many times slower; the
-    // dialog is not shown yet, so nobody sees the difference.
-    m_wndList.SendMessage(WM_SETREDRAW, FALSE, 0);
+    // dialog is not shown yet, so nobody sees the difference. Turning redraw
+    // back on makes a window visible, so a list that a derived class hid is
+    // left as it is.
+    const bool bSuspendRedraw = (m_wndList.GetStyle() & WS_VISIBLE) != 0;
+    if (bSuspendRedraw)
+        m_wndList.SendMessage(WM_SETREDRAW, FALSE, 0);
     FillFromStore(m_hStore);
-    m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
+    if (bSuspendRedraw)
+        m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
     return TRUE;
 }
 
