@@ -104,8 +104,14 @@ HWND CDialog::GetModalOwner() const
     CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     HWND hWndOwner = pOwner != nullptr && pOwner != this ? pOwner->m_hWnd : nullptr;
     // A child window cannot own a dialog: its top-level window does.
-    while (hWndOwner != nullptr && (::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
+    while (hWndOwner != nullptr && (::GetWindowLong(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
         hWndOwner = ::GetParent(hWndOwner);
+    // Without a parent the dialog goes over the window the user is in, which
+    // may be a dialog already running over the main window: owned by the main
+    // window, which that dialog has disabled, it would leave that dialog free
+    // to take clicks, or to end, underneath.
+    if (m_pParentWnd == nullptr && hWndOwner != nullptr)
+        hWndOwner = ::GetLastActivePopup(hWndOwner);
     return hWndOwner;
 }
 

@@ -292,6 +292,56 @@ TEST(DialogTest, PostedMessagesKeepTheirFullWidthThroughTheModalLoop)
     EXPECT_EQ(dlg.lParamSeen, kFullWidthLParam);
 }
 
+// The main window opens dialog A, and A's handler a dialog with no parent: that
+// one is owned by A, the window the user is in, which it disables meanwhile.
+TEST(DialogTest, WithoutAParentTheMainWindowsLastActivePopupOwns)
+{
+    OwnerWindow mainWindow;
+    CWinApp app;
+    app.m_pMainWnd = mainWindow.Get();
+    CProbeDialog outer(IDD_TEST_BUTTONS, mainWindow.Get());
+    CProbeDialog inner(IDD_TEST_VISIBLE);
+    HWND outerAfterInner = nullptr;
+    bool outerEnabledAfterInner = false;
+    HWND activeAfterInner = nullptr;
+    outer.onCommand = [&]
+    {
+        inner.DoModal();
+        outerAfterInner = outer.m_hWnd;
+        outerEnabledAfterInner = IsWindowEnabled(outer.m_hWnd) != FALSE;
+        activeAfterInner = GetActiveWindow();
+    };
+    HWND innerOwner = nullptr;
+    bool outerEnabledUnderInner = true;
+    bool mainEnabledUnderInner = true;
+
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            return IsShown(outer) && PostMessageA(outer.m_hWnd, WM_COMMAND,
+                                                  MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) != FALSE;
+        },
+        [&]
+        {
+            if (!IsShown(inner))
+                return false;
+            innerOwner = GetWindow(inner.m_hWnd, GW_OWNER);
+            outerEnabledUnderInner = IsWindowEnabled(outer.m_hWnd) != FALSE;
+            mainEnabledUnderInner = IsWindowEnabled(mainWindow.Handle()) != FALSE;
+            return ClickButton(inner.m_hWnd, IDOK);
+        },
+        [&] { return inner.m_hWnd == nullptr && ClickButton(outer.m_hWnd, IDCANCEL); },
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    ASSERT_NE(outerAfterInner, nullptr);
+    EXPECT_EQ(innerOwner, outerAfterInner);
+    EXPECT_FALSE(outerEnabledUnderInner) << "the user could click the dialog underneath";
+    EXPECT_FALSE(mainEnabledUnderInner);
+    EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_EQ(activeAfterInner, outerAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(mainWindow.Handle()));
+}
+
 TEST(DialogTest, ObjectsForWindowsDoNotPileUpOverManyShowings)
 {
     const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
