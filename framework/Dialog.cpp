@@ -137,6 +137,14 @@ void CDialog::RunModalLoop()
                     UpdateWindow();
                     bShowWhenIdle = false;
                 }
+                // As the system's own dialogs do, the owner hears once per
+                // idle phase that its dialog waits for input.
+                HWND hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
+                if (hWndOwner != nullptr)
+                    ::SendMessage(hWndOwner, WM_ENTERIDLE, MSGF_DIALOGBOX,
+                                  reinterpret_cast<LPARAM>(m_hWnd));
+                if (!ContinueModal())
+                    return;
             }
             if (SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++) == 0)
                 bIdle = false;

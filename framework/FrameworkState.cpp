@@ -60,6 +60,14 @@ bool AfxIsIdleMessage(const MSG* pMsg)
 
 BOOL AfxPreTranslateMessage(MSG* pMsg)
 {
+    // The application comes first: that is where a program keeps its
+    // accelerators, and its default walks the windows.
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr ? pApp->PreTranslateMessage(pMsg) : AfxWalkPreTranslateTree(pMsg);
+}
+
+BOOL AfxWalkPreTranslateTree(MSG* pMsg)
+{
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
     {
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);

@@ -120,9 +120,14 @@ void AfxInitCommonControls();
 // idle processing; repeated mouse moves, paints and the caret's timer do not.
 bool AfxIsIdleMessage(const MSG* pMsg);
 
+// The thread's pre-translation chain, which the modal loops run each message
+// through: the application's PreTranslateMessage, whose default is
+// AfxWalkPreTranslateTree; TRUE when the message was taken.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
+
 // Offers the message to our windows from its target up to its top-level
 // window (dialog keyboard navigation); TRUE when one of them took it.
-BOOL AfxPreTranslateMessage(MSG* pMsg);
+BOOL AfxWalkPreTranslateTree(MSG* pMsg);
 
 // Window creation for an object: between the two calls, the first window
 // created on the thread is attached to pWnd and subclassed before it gets its

@@ -106,7 +106,7 @@ BOOL CWinApp::OnIdle(LONG lCount)
 
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 {
-    return AfxPreTranslateMessage(pMsg);
+    return AfxWalkPreTranslateTree(pMsg);
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
