@@ -69,7 +69,7 @@ INT_PTR CDialog::DoModal()
     if (bOwnerDisabled)
         ::EnableWindow(hWndOwner, FALSE);
 
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     ++state.nModalLevel;
     m_bContinueModal = true;
     AfxHookWindowCreate(this);
@@ -117,7 +117,7 @@ HWND CDialog::GetModalOwner() const
 
 void CDialog::RunModalLoop()
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     // A template without WS_VISIBLE is shown once initialisation is over and
     // the queue first runs empty, as the system's own modal dialogs are.
     bool bShowWhenIdle = (GetStyle() & WS_VISIBLE) == 0;

@@ -232,7 +232,7 @@ TEST(DialogTest, ADialogRunsInsideAnotherOnesHandler)
         CWnd* pOk = outer.GetDlgItem(IDOK);
         innerResult = inner.DoModal();
         // The inner loop deleted only the temporary objects of its own level.
-        outerTemporaryKept = AfxGetFrameworkState().windows.LookupTemporary(hOk) == pOk;
+        outerTemporaryKept = AfxGetThreadState().windows.LookupTemporary(hOk) == pOk;
     };
     bool outerEnabledUnderInner = true;
     bool ownerEnabledUnderInner = true;
@@ -426,7 +426,7 @@ TEST(ModalLoopTest, TellsTheOwnerWhenItGoesIdle)
 
 TEST(DialogTest, ObjectsForWindowsDoNotPileUpOverManyShowings)
 {
-    const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    const AFX_THREAD_STATE& state = AfxGetThreadState();
     const size_t permanentBefore = state.windows.GetPermanentCount();
     const size_t temporaryBefore = state.windows.GetTemporaryCount();
     size_t mostTemporaryAtIdle = 0;
