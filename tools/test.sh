@@ -8,6 +8,9 @@ jobs=$(nproc)
 
 bash "$root/tools/setup.sh"
 
+# The build trees' Wine prefixes are hard-linked copies of templates they share.
+export PELLAVIN_WINE_TEMPLATES="$root/build/wine-templates"
+
 # Native Debug with sanitizers: the Windows-free rules.
 cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$root/build/native" -j"$jobs"

@@ -32,7 +32,7 @@ prepare() {
     status=0
     "$@" >"$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
-        echo "wine-run.sh: making the Wine prefix $prefix failed: $what exited with status $status:" >&2
+        echo "wine-run.sh: making the Wine prefix ${making:-$prefix} failed: $what exited with status $status:" >&2
         cat "$log" >&2
         rm -f "$log"
         exit 1
@@ -40,19 +40,52 @@ prepare() {
     rm -f "$log"
 }
 
-if [ ! -f "$prefix/.pellavin-ready" ]; then
-    mkdir -p "$(dirname "$prefix")"
-    exec 9>"$prefix.lock"
-    flock 9
-    if [ ! -f "$prefix/.pellavin-ready" ]; then
-        prepare "wineboot --init" env LC_ALL="$locale" wineboot --init
-        prepare "choosing the graphics driver (reg add)" env LC_ALL="$locale" \
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f
-        prepare "wineserver -w" wineserver -w
-        touch "$prefix/.pellavin-ready"
+# Makes a prefix from scratch in the folder given.
+make_prefix() {
+    local making=$1
+    prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$locale" wineboot --init
+    prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$locale" \
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f
+    prepare "wineserver -w" env WINEPREFIX="$making" wineserver -w
+    touch "$1/.pellavin-ready"
+}
+
+# Runs a command holding the lock of a prefix.
+locked() {
+    local dir=$1
+    shift
+    mkdir -p "$(dirname "$dir")"
+    (
+        flock 9
+        [ -f "$dir/.pellavin-ready" ] || "$@"
+    ) 9>"$dir.lock"
+}
+
+# A prefix is half a gigabyte (more on 64-bit) of files that come out the same
+# for every prefix of one architecture, graphics driver and locale. So one is
+# made as a template under PELLAVIN_WINE_TEMPLATES (by default beside the
+# prefix) and the others are hard-linked copies of it; the registry, which
+# Wine rewrites, is copied for each.
+clone_prefix() {
+    local template=$1 dir=$2 reg
+    rm -rf "$dir.new"
+    if ! cp -al "$template" "$dir.new" 2>/dev/null; then
+        rm -rf "$dir.new"
+        make_prefix "$dir"
+        return
     fi
-    flock -u 9
-    exec 9>&-
+    for reg in "$dir.new"/*.reg; do
+        cp --remove-destination "$template/${reg##*/}" "$reg"
+    done
+    mv "$dir.new" "$dir"
+}
+
+graphics=${PELLAVIN_GRAPHICS:-null}
+if [ ! -f "$prefix/.pellavin-ready" ]; then
+    templates=${PELLAVIN_WINE_TEMPLATES:-$(dirname "$prefix")/wine-templates}
+    template=$templates/$WINEARCH-$graphics-$locale
+    locked "$template" make_prefix "$template"
+    locked "$prefix" clone_prefix "$template" "$prefix"
 fi
 
 # Start the server and the prefix's background processes away from our output:
