@@ -62,7 +62,7 @@ void CCmdUI::Enable(BOOL bOn)
     // A control disabled while it has the focus would leave the keyboard
     // nowhere to go: move the focus on first.
     if (!bOn && ::GetFocus() == hWnd)
-        ::SendMessageA(::GetParent(hWnd), WM_NEXTDLGCTL, 0, FALSE);
+        ::SendMessage(::GetParent(hWnd), WM_NEXTDLGCTL, 0, FALSE);
     ::EnableWindow(hWnd, bOn);
 }
 

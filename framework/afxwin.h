@@ -419,7 +419,8 @@ private:
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
 
-// The program's start, called by its WinMain: initialises the framework for
-// the module and calls the application's InitInstance; a false result ends
+// The program's start, called by its _tWinMain (WinMain in a narrow build,
+// wWinMain in a wide one, which MinGW links with -municode): initialises the
+// framework for the module and calls the application's InitInstance; a false result ends
 // the application at once with ExitInstance's result, a true one runs Run.
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
