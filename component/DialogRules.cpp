@@ -28,6 +28,18 @@ int CountVisible(const HideFlags& hide)
     return n;
 }
 
+template <typename String> String Join(const std::vector<String>& names, const String& separator)
+{
+    String text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (i != 0)
+            text += separator;
+        text += names[i];
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t clientWidth)
@@ -62,14 +74,12 @@ std::array<int, kColumnCount> NumberCells(const HideFlags& hide)
 
 std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator)
 {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-    {
-        if (i != 0)
-            text += separator;
-        text += names[i];
-    }
-    return text;
+    return Join(names, separator);
+}
+
+std::wstring JoinPurposeNames(const std::vector<std::wstring>& names, const std::wstring& separator)
+{
+    return Join(names, separator);
 }
 
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position)

@@ -41,8 +41,11 @@ std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t client
 std::array<int, kColumnCount> NumberCells(const HideFlags& hide);
 
 // The purposes cell: the names in the certificate's order with the separator between
-// them; an unnamed identifier contributes an empty name but keeps its separators.
+// them; an unnamed identifier contributes an empty name but keeps its separators. In
+// the character type of the build's strings, narrow or wide.
 std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator);
+std::wstring JoinPurposeNames(const std::vector<std::wstring>& names,
+                              const std::wstring& separator);
 
 // Whether the certificate at this enumeration position starts selected. A held
 // preselection replaces the first-row default even when it matches nothing.

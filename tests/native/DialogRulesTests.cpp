@@ -218,13 +218,32 @@ const JoinCase kJoinCases[] = {
      "Code Signing; Secure Email"},
 };
 
+std::wstring Widen(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The same cases in both character types: a wide build joins exactly as a narrow one.
 TEST(PurposeJoining, Cases)
 {
     for (const JoinCase& c : kJoinCases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expected, pellavin::JoinPurposeNames(c.names, c.separator));
+        std::vector<std::wstring> names;
+        for (const std::string& name : c.names)
+            names.push_back(Widen(name));
+        EXPECT_EQ(Widen(c.expected), pellavin::JoinPurposeNames(names, Widen(c.separator)));
     }
+}
+
+// Wide names and separators pass through untouched, pairs outside the basic plane included.
+TEST(PurposeJoining, WideTextIsKeptAsItIs)
+{
+    const std::vector<std::wstring> names = {L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf", L"",
+                                             L"\U0001F511 \u93b5"};
+    EXPECT_EQ(L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf\u061b\u061b\U0001F511 \u93b5",
+              pellavin::JoinPurposeNames(names, std::wstring(L"\u061b")));
 }
 
 // ---- Preselection
