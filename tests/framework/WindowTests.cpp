@@ -214,7 +214,7 @@ TEST_F(WindowTest, PaintingAndTheDragIcon)
     RECT update;
     EXPECT_FALSE(GetUpdateRect(hWnd, &update, FALSE)) << "CPaintDC validated the window";
 
-    probe.dragIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    probe.dragIcon = LoadIcon(nullptr, IDI_APPLICATION);
     EXPECT_EQ(SendMessageA(hWnd, WM_QUERYDRAGICON, 0, 0),
               reinterpret_cast<LRESULT>(probe.dragIcon));
     probe.UnsubclassWindow();
