@@ -166,7 +166,7 @@ struct FriendlyNameCase
     const char* description;
     const char* fixture;
     std::vector<BYTE> property; // empty: no property
-    const char* expected;       // null: the conversion of `wide` to the ANSI code page
+    const char* expected;       // null: what a cell of the build shows for `wide`
     const wchar_t* wide;
 };
 
@@ -183,15 +183,6 @@ std::vector<BYTE> OddSizeBytes()
     return bytes;
 }
 
-std::string ToAnsi(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(narrow.find('\0'));
-    return narrow;
-}
-
 const FriendlyNameCase kFriendlyNameCases[] = {
     {"a name with its NUL", "alice", Utf16Bytes(L"Alice's key", true), "Alice's key", nullptr},
     {"no friendly name", "bob", {}, "", nullptr},
@@ -199,8 +190,8 @@ const FriendlyNameCase kFriendlyNameCases[] = {
     {"no terminating NUL", "dave", Utf16Bytes(L"Dave", false), "Dave", nullptr},
     {"an inner NUL ends the name", "erin", Utf16Bytes(std::wstring(L"Er\0in", 5), true), "Er",
      nullptr},
-    {"converted to the ANSI code page", "frank", Utf16Bytes(L"Zo\u00eb \u00d1and\u00fa", true),
-     nullptr, L"Zo\u00eb \u00d1and\u00fa"},
+    {"converted to the ANSI code page in a narrow build, kept in a wide one", "frank",
+     Utf16Bytes(L"Zo\u00eb \u00d1and\u00fa", true), nullptr, L"Zo\u00eb \u00d1and\u00fa"},
 };
 
 TEST(Cells, FriendlyNameIsReadNoFurtherThanItsProperty)
@@ -228,7 +219,7 @@ TEST(Cells, FriendlyNameIsReadNoFurtherThanItsProperty)
             UniqueCert certificate = CreateFixtureContext(test.fixture);
             const int row = RowOf(order, certificate.get());
             ASSERT_GE(row, 0);
-            EXPECT_EQ(rows[row][3], test.expected ? test.expected : ToAnsi(test.wide));
+            EXPECT_EQ(rows[row][3], test.expected ? test.expected : ShownText(test.wide));
             // Without the property the cell is left alone, and the expiry keeps its place.
             EXPECT_EQ(Contains(dlg.SetOnRow(row), 3), !test.property.empty());
             EXPECT_EQ(rows[row][4], ShortDate(NotAfter(certificate.get())));
