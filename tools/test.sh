@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
 # then the whole Windows suite under Wine for each architecture and character
-# set, each build tree with Wine prefixes of its own.
+# set (32 and 64 bits, narrow and wide), each build tree with Wine prefixes of
+# its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -30,3 +31,10 @@ cmake -S "$root" -B "$root/build/win-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmak
     -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
 cmake --build "$root/build/win-unicode" -j"$jobs"
 (cd "$root/build/win-unicode" && ctest --output-on-failure -j"$jobs")
+
+# x86_64 wide-character (UNICODE) Release, under 64-bit Wine.
+cmake -S "$root" -B "$root/build/win64-unicode" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DPELLAVIN_UNICODE=ON
+cmake --build "$root/build/win64-unicode" -j"$jobs"
+(cd "$root/build/win64-unicode" && ctest --output-on-failure -j"$jobs")
