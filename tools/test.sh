@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
 # then the whole Windows suite under Wine for each architecture and character
-# set (32 and 64 bits, narrow and wide), each build tree with Wine prefixes of
-# its own.
+# set (32 and 64 bits, narrow and wide) and once more in a Debug build, each
+# build tree with Wine prefixes of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -38,3 +38,9 @@ cmake -S "$root" -B "$root/build/win64-unicode" \
     -DPELLAVIN_UNICODE=ON
 cmake --build "$root/build/win64-unicode" -j"$jobs"
 (cd "$root/build/win64-unicode" && ctest --output-on-failure -j"$jobs")
+
+# i686 narrow Debug, under 32-bit Wine: the class library's assertions run.
+cmake -S "$root" -B "$root/build/win-debug" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DPELLAVIN_UNICODE=OFF
+cmake --build "$root/build/win-debug" -j"$jobs"
+(cd "$root/build/win-debug" && ctest --output-on-failure -j"$jobs")
