@@ -1,4 +1,4 @@
-// CListCtrl: one narrow list-view message each.
+// CListCtrl: one list-view message each, of the build's character set.
 #include "afxcmn.h"
 
 int CListCtrl::GetItemCount() const
