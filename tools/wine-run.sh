@@ -45,10 +45,24 @@ if [ ! -f "$prefix/.pellavin-ready" ]; then
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -f "$prefix/.pellavin-ready" ]; then
-        prepare "wineboot --init" env LC_ALL="$locale" wineboot --init
-        prepare "choosing the graphics driver (reg add)" env LC_ALL="$locale" \
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f
-        prepare "wineserver -w" wineserver -w
+        # A wineserver that dies under load before it saves the registry leaves
+        # a prefix whose windows, stores and viewer fail although every step
+        # succeeded: such a prefix is made once more from scratch.
+        for attempt in 1 2; do
+            prepare "wineboot --init" env LC_ALL="$locale" wineboot --init
+            prepare "choosing the graphics driver (reg add)" env LC_ALL="$locale" \
+                wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f
+            prepare "wineserver -w" wineserver -w
+            if grep -q '^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\]' "$prefix/system.reg" 2>/dev/null; then
+                break
+            fi
+            if [ "$attempt" -eq 2 ]; then
+                echo "wine-run.sh: making the Wine prefix $prefix failed: its registry was not saved" >&2
+                exit 1
+            fi
+            wineserver -k >/dev/null 2>&1 || true
+            rm -rf "$prefix"
+        done
         touch "$prefix/.pellavin-ready"
     fi
     flock -u 9
