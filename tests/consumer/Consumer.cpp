@@ -111,8 +111,10 @@ BOOL CConsumerApp::InitInstance()
     PCCERT_CONTEXT pChosen = nResult == IDOK ? dlg.GetNextSelectedCertificate(pos) : NULL;
     if (pChosen != NULL)
     {
-        _tprintf(_T("selected: %s\nchosen: %s\n"), static_cast<LPCTSTR>(g_strSelected),
-                 static_cast<LPCTSTR>(GetSubjectName(pChosen)));
+        // Printed narrow in either build: a wide printf of MinGW's C99 formatting
+        // takes %s for a narrow string.
+        printf("selected: %s\nchosen: %s\n", CStringA(g_strSelected).GetString(),
+               CStringA(GetSubjectName(pChosen)).GetString());
         CertFreeCertificateContext(pChosen);
         m_nExitCode = 0;
     }
