@@ -1,6 +1,7 @@
 # One step of the consumer tests, run with cmake -P:
-#   -DSTEP=install  -DBUILD_DIR= -DPREFIX=
-#       a fresh install of this build tree into PREFIX
+#   -DSTEP=install  -DBUILD_DIR= -DSOURCE_DIR= -DPREFIX=
+#       a fresh install of this build tree, made elsewhere and moved to PREFIX
+#       as a relocatable package must allow
 #   -DSTEP=build    -DCONSUMER_DIR= -DBINARY_DIR= -DWAY= -DPELLAVIN_DIR= -DPREFIX=
 #                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH= -DEXPECT=]
 #       configures and builds tests/consumer; with CLASH, the build must fail
@@ -12,12 +13,13 @@
 cmake_minimum_required(VERSION 3.25)
 
 if(STEP STREQUAL "install")
-    file(REMOVE_RECURSE "${PREFIX}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-installed")
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}-installed"
                     RESULT_VARIABLE result OUTPUT_QUIET)
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "install into ${PREFIX} failed: ${result}")
+        message(FATAL_ERROR "install into ${PREFIX}-installed failed: ${result}")
     endif()
+    file(RENAME "${PREFIX}-installed" "${PREFIX}")
     # Nothing installed may point back at the sources or the build tree.
     file(GLOB_RECURSE installed "${PREFIX}/*.cmake")
     foreach(file IN LISTS installed)
