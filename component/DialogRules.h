@@ -70,4 +70,22 @@ ButtonShift ShiftButtons(HorizontalSpan view, HorizontalSpan cancel, HorizontalS
 void CaptureSelection(std::vector<bool>& selected, int itemCount,
                       const std::function<bool(int row)>& isRowSelected);
 
+// Where a moment lies against a certificate's validity. The three times are in
+// one unit and zone (FILETIME ticks, UTC); both ends belong to the validity.
+enum class Validity
+{
+    NotYetValid,
+    Valid,
+    Expired,
+};
+
+Validity ClassifyValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::uint64_t now);
+
+// Whether a certificate allows at least one of the wanted purposes. allPurposes:
+// it carries no usage information at all. anyExtendedKeyUsage among its usages
+// allows every purpose too; an empty list of usages allows none. Nothing
+// wanted: any certificate does.
+bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
+                      const std::vector<std::string>& wanted);
+
 } // namespace pellavin
