@@ -390,7 +390,9 @@ void CPellavinDlg::OnViewCertificate()
     if (row < 0 || row >= GetCertificateCount())
         return;
 
-    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72, "the viewer's request layout");
+#ifndef _WIN64
+    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72, "the 32-bit viewer's request layout");
+#endif
     CRYPTUI_VIEWCERTIFICATE_STRUCTA request = {};
     request.dwSize = sizeof(request);
     request.hwndParent = GetSafeHwnd();

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
-# then the Windows build under Wine.
+# then the whole Windows suite under Wine for each architecture, each build tree
+# with Wine prefixes of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 bash "$root/tools/setup.sh"
 
+# Native Debug with sanitizers: the Windows-free rules.
 cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$root/build/native" -j"$jobs"
 (cd "$root/build/native" && ctest --output-on-failure -j"$jobs")
 
+# i686 narrow Release, the default program, under 32-bit Wine.
 cmake -S "$root" -B "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build/win" -j"$jobs"
 (cd "$root/build/win" && ctest --output-on-failure -j"$jobs")
+
+# x86_64 narrow Release, under 64-bit Wine.
+cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build/win64" -j"$jobs"
+(cd "$root/build/win64" && ctest --output-on-failure -j"$jobs")

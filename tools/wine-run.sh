@@ -5,13 +5,16 @@
 # is needed; set PELLAVIN_GRAPHICS=x11 before the first use for a prefix that
 # draws on a display. One wineserver is kept alive between runs.
 # LC_ALL and TZ are pinned; PELLAVIN_LC_ALL and PELLAVIN_TZ choose others.
+# PELLAVIN_WINEARCH=win64 makes a 64-bit prefix, which runs 64-bit and 32-bit
+# programs; the default, win32, a 32-bit one. A prefix keeps the architecture
+# it was made with.
 set -euo pipefail
 
 prefix=$1
 shift
 
 export WINEPREFIX=$prefix
-export WINEARCH=win32
+export WINEARCH=${PELLAVIN_WINEARCH:-win32}
 export WINEDEBUG=${PELLAVIN_WINEDEBUG:--all}
 # Without this a crash starts the debugger, which hangs for minutes.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"

@@ -1,6 +1,7 @@
-// orvistan.exe as a file: an ordinary 32-bit Windows program whose imports
-// are all system DLLs, so that it runs on Windows as it is, with no MinGW
-// runtime DLL beside it (libgcc, libstdc++, libwinpthread).
+// orvistan.exe and the example program as files: ordinary Windows programs of
+// the build's architecture (PE32 i386 or PE32+ x86-64) whose imports are all
+// system DLLs, so that they run on Windows as they are, with no MinGW runtime
+// DLL beside them (libgcc, libstdc++, libwinpthread).
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -17,10 +18,16 @@ using pellavin::test::WindowsPath;
 namespace
 {
 
-std::string ProgramPath()
-{
-    return WindowsPath(ORVISTAN_EXE);
-}
+// The programs we ship, built in this tree.
+const char* const kPrograms[] = {ORVISTAN_EXE, CLIENT_CERT_EXAMPLE_EXE};
+
+#if defined(_WIN64)
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr WORD kOptionalHeaderMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+#else
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
+constexpr WORD kOptionalHeaderMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+#endif
 
 // The DLLs that every Windows installation has in its system folder.
 const char* const kSystemDlls[] = {
@@ -38,11 +45,12 @@ bool IsSystemDll(const std::string& name)
     return false;
 }
 
-// A 32-bit PE file read into memory, with every read checked against its size.
+// A PE file (PE32 or PE32+) read into memory, with every read checked
+// against its size.
 class PeFile
 {
 public:
-    // An empty problem means the file is a 32-bit PE image.
+    // An empty problem means the file is a PE image.
     std::string Load(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -56,14 +64,34 @@ public:
         IMAGE_DOS_HEADER dos;
         if (!Read(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE)
             return "no MZ header";
-        m_ntOffset = static_cast<DWORD>(dos.e_lfanew);
-        if (!Read(m_ntOffset, m_nt) || m_nt.Signature != IMAGE_NT_SIGNATURE)
+        const DWORD ntOffset = static_cast<DWORD>(dos.e_lfanew);
+        DWORD signature = 0;
+        if (!Read(ntOffset, signature) || signature != IMAGE_NT_SIGNATURE)
             return "no PE header";
-        if (m_nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
-            return "not a 32-bit image";
-        const DWORD firstSection = m_ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
-                                   m_nt.FileHeader.SizeOfOptionalHeader;
-        for (WORD i = 0; i < m_nt.FileHeader.NumberOfSections; ++i)
+        const DWORD optionalOffset = ntOffset + offsetof(IMAGE_NT_HEADERS32, OptionalHeader);
+        if (!Read(ntOffset + offsetof(IMAGE_NT_HEADERS32, FileHeader), m_file) ||
+            !Read(optionalOffset, m_magic))
+            return "PE header cut short";
+        if (m_magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+        {
+            IMAGE_OPTIONAL_HEADER32 optional;
+            if (!Read(optionalOffset, optional))
+                return "optional header cut short";
+            TakeOptionalHeader(optional);
+        }
+        else if (m_magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        {
+            IMAGE_OPTIONAL_HEADER64 optional;
+            if (!Read(optionalOffset, optional))
+                return "optional header cut short";
+            TakeOptionalHeader(optional);
+        }
+        else
+        {
+            return "neither a PE32 nor a PE32+ image";
+        }
+        const DWORD firstSection = optionalOffset + m_file.SizeOfOptionalHeader;
+        for (WORD i = 0; i < m_file.NumberOfSections; ++i)
         {
             IMAGE_SECTION_HEADER section;
             if (!Read(firstSection + i * sizeof section, section))
@@ -73,8 +101,9 @@ public:
         return std::string();
     }
 
-    const IMAGE_FILE_HEADER& FileHeader() const { return m_nt.FileHeader; }
-    const IMAGE_OPTIONAL_HEADER32& OptionalHeader() const { return m_nt.OptionalHeader; }
+    const IMAGE_FILE_HEADER& FileHeader() const { return m_file; }
+    WORD OptionalHeaderMagic() const { return m_magic; }
+    WORD Subsystem() const { return m_subsystem; }
 
     // The DLLs named by the import directory, then by the delay-load directory.
     // A problem is stored in `problem` and ends the walk.
@@ -106,10 +135,11 @@ public:
             }
             if (descriptor.dllNameRva == 0)
                 break;
-            // Old-style descriptors hold addresses, not RVAs.
-            const DWORD nameRva = (descriptor.attributes & 1) != 0
-                                      ? descriptor.dllNameRva
-                                      : descriptor.dllNameRva - m_nt.OptionalHeader.ImageBase;
+            // Old-style descriptors hold addresses, not RVAs (32-bit images only).
+            const DWORD nameRva =
+                (descriptor.attributes & 1) != 0
+                    ? descriptor.dllNameRva
+                    : static_cast<DWORD>(descriptor.dllNameRva - m_imageBase);
             dlls.push_back(StringAt(nameRva));
         }
         return dlls;
@@ -124,12 +154,22 @@ private:
         DWORD rest[6];
     };
 
+    template <typename TOptional> void TakeOptionalHeader(const TOptional& optional)
+    {
+        m_imageBase = optional.ImageBase;
+        m_subsystem = optional.Subsystem;
+        const DWORD count = optional.NumberOfRvaAndSizes < IMAGE_NUMBEROF_DIRECTORY_ENTRIES
+                                ? optional.NumberOfRvaAndSizes
+                                : IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
+        m_directories.assign(optional.DataDirectory, optional.DataDirectory + count);
+    }
+
     const IMAGE_DATA_DIRECTORY& Directory(int index) const
     {
         static const IMAGE_DATA_DIRECTORY none = {0, 0};
-        if (static_cast<DWORD>(index) >= m_nt.OptionalHeader.NumberOfRvaAndSizes)
+        if (static_cast<std::size_t>(index) >= m_directories.size())
             return none;
-        return m_nt.OptionalHeader.DataDirectory[index];
+        return m_directories[static_cast<std::size_t>(index)];
     }
 
     template <typename T> bool Read(DWORD offset, T& value) const
@@ -177,34 +217,46 @@ private:
     }
 
     std::vector<char> m_bytes;
-    DWORD m_ntOffset = 0;
-    IMAGE_NT_HEADERS32 m_nt = {};
+    IMAGE_FILE_HEADER m_file = {};
+    WORD m_magic = 0;
+    WORD m_subsystem = 0;
+    ULONGLONG m_imageBase = 0;
+    std::vector<IMAGE_DATA_DIRECTORY> m_directories;
     std::vector<IMAGE_SECTION_HEADER> m_sections;
 };
 
-TEST(Imports, OrvistanIsA32BitWindowsGuiProgram)
+TEST(Imports, ProgramsAreWindowsGuiProgramsOfTheBuildsArchitecture)
 {
-    PeFile program;
-    ASSERT_EQ(program.Load(ProgramPath()), "");
-    EXPECT_EQ(program.FileHeader().Machine, IMAGE_FILE_MACHINE_I386);
-    EXPECT_EQ(program.OptionalHeader().Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    for (const char* path : kPrograms)
+    {
+        SCOPED_TRACE(path);
+        PeFile program;
+        ASSERT_EQ(program.Load(WindowsPath(path)), "");
+        EXPECT_EQ(program.FileHeader().Machine, kMachine);
+        EXPECT_EQ(program.OptionalHeaderMagic(), kOptionalHeaderMagic);
+        EXPECT_EQ(program.Subsystem(), IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    }
 }
 
-TEST(Imports, OrvistanImportsOnlySystemDlls)
+TEST(Imports, ProgramsImportOnlySystemDlls)
 {
-    PeFile program;
-    ASSERT_EQ(program.Load(ProgramPath()), "");
-    std::string problem;
-    const std::vector<std::string> dlls = program.ImportedDlls(problem);
-    EXPECT_EQ(problem, "");
-    // Every Windows program imports it: without it the directory was misread.
-    bool kernel32 = false;
-    for (const std::string& dll : dlls)
+    for (const char* path : kPrograms)
     {
-        kernel32 = kernel32 || lstrcmpiA(dll.c_str(), "kernel32.dll") == 0;
-        EXPECT_TRUE(IsSystemDll(dll)) << dll << " is not a system DLL: link it statically";
+        SCOPED_TRACE(path);
+        PeFile program;
+        ASSERT_EQ(program.Load(WindowsPath(path)), "");
+        std::string problem;
+        const std::vector<std::string> dlls = program.ImportedDlls(problem);
+        EXPECT_EQ(problem, "");
+        // Every Windows program imports it: without it the directory was misread.
+        bool kernel32 = false;
+        for (const std::string& dll : dlls)
+        {
+            kernel32 = kernel32 || lstrcmpiA(dll.c_str(), "kernel32.dll") == 0;
+            EXPECT_TRUE(IsSystemDll(dll)) << dll << " is not a system DLL: link it statically";
+        }
+        EXPECT_TRUE(kernel32) << "kernel32.dll not among the imports";
     }
-    EXPECT_TRUE(kernel32) << "kernel32.dll not among the imports";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "ResourceCounts.h"
 
-#include <intrin.h>
 
 namespace pellavin::test
 {
@@ -32,10 +31,28 @@ BOOL CALLBACK CountTopLevel(HWND window, LPARAM context)
     return TRUE;
 }
 
+// PEB::GdiSharedHandleTable; the entries are laid out alike for both.
+#if defined(_WIN64)
+constexpr std::size_t kPebGdiHandleTable = 0xF8;
+#else
 constexpr std::size_t kPebGdiHandleTable = 0x94;
+#endif
 constexpr std::size_t kGdiEntrySize = 24;
 constexpr std::size_t kGdiEntryInUseByte = 14;
 constexpr std::size_t kGdiEntryCount = 65536;
+
+// Read directly: GCC's bounds warnings take the __readfsdword and
+// __readgsqword intrinsics for array accesses.
+const BYTE* CurrentPeb()
+{
+    const BYTE* peb = nullptr;
+#if defined(__x86_64__)
+    __asm__("movq %%gs:0x60, %0" : "=r"(peb));
+#elif defined(__i386__)
+    __asm__("movl %%fs:0x30, %0" : "=r"(peb));
+#endif
+    return peb;
+}
 
 bool RunsOnWine()
 {
@@ -61,13 +78,11 @@ bool IsImageListAlive(HIMAGELIST list)
 
 int CountGdiObjects()
 {
-#if defined(__i386__) || defined(_M_IX86)
     if (!RunsOnWine())
         return -1;
-    // The PEB of a 32-bit process is at fs:[0x30]. Read it directly: GCC's
-    // bounds warnings take the __readfsdword intrinsic for an array access.
-    const BYTE* peb = nullptr;
-    __asm__("movl %%fs:0x30, %0" : "=r"(peb));
+    const BYTE* peb = CurrentPeb();
+    if (!peb)
+        return -1;
     const auto* table = *reinterpret_cast<const BYTE* const*>(peb + kPebGdiHandleTable);
     if (!table)
         return -1;
@@ -82,9 +97,6 @@ int CountGdiObjects()
             ++inUse;
     }
     return inUse;
-#else
-    return -1; // the offsets above are those of 32-bit processes
-#endif
 }
 
 } // namespace pellavin::test

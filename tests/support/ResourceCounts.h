@@ -20,8 +20,8 @@ int CountThreadWindows(DWORD threadId = GetCurrentThreadId());
 bool IsImageListAlive(HIMAGELIST list);
 
 // The process's GDI objects in use, read from Wine's GDI handle table: the
-// table's address is at offset 0x94 of the 32-bit PEB
-// (PEB::GdiSharedHandleTable), it holds 65536 entries of 24 bytes (measured:
+// table's address is at offset 0x94 of the 32-bit PEB and 0xF8 of the 64-bit
+// one (PEB::GdiSharedHandleTable), it holds 65536 entries of 24 bytes (measured:
 // the mapping is 1,572,864 bytes), and byte 14 of an entry is non-zero while
 // the entry is in use. Returns -1 outside Wine, whose table differs.
 // The first DC a process makes adds about ten lasting stock objects, and

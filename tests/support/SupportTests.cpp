@@ -381,8 +381,11 @@ TEST(LeakCheck, PassesOnceTheLeakedReferenceIsFreed)
 
 TEST(GdiCount, MovesByExactlyTheObjectsMade)
 {
-    if (CountGdiObjects() < 0)
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
         GTEST_SKIP() << "counts only Wine's GDI handle table";
+    // Under Wine the table must be found, whatever the architecture.
+    ASSERT_GE(CountGdiObjects(), 0);
     // The first DC of the process adds lasting stock objects: make one first.
     DeleteDC(CreateCompatibleDC(nullptr));
 
