@@ -241,6 +241,7 @@ public:
     bool askedForItems() const { return m_askedForItems; }
     // The text colour of each row drawn, as the dialog left it.
     const std::map<int, COLORREF>& itemText() const { return m_itemText; }
+    const std::map<int, COLORREF>& itemBackground() const { return m_itemBackground; }
 
 private:
     static LRESULT CALLBACK OnCallReturned(int code, WPARAM wParam, LPARAM lParam)
@@ -258,7 +259,11 @@ private:
                     self->m_askedForItems =
                         self->m_askedForItems || (call->lResult & CDRF_NOTIFYITEMDRAW) != 0;
                 if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
-                    self->m_itemText[static_cast<int>(draw->nmcd.dwItemSpec)] = draw->clrText;
+                {
+                    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+                    self->m_itemText[row] = draw->clrText;
+                    self->m_itemBackground[row] = draw->clrTextBk;
+                }
             }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -269,6 +274,7 @@ private:
     HWND m_dialog = nullptr; // recording while set
     bool m_askedForItems = false;
     std::map<int, COLORREF> m_itemText;
+    std::map<int, COLORREF> m_itemBackground;
 };
 
 CustomDrawRecorder* CustomDrawRecorder::s_current = nullptr;
@@ -638,6 +644,79 @@ TEST(FilterDlg, APreselectionDecidesAmongTheListedRows)
         }
         EXPECT_TRUE(CloseStoreChecked(std::move(store))) << "a certificate reference leaked";
     }
+}
+
+// A derived class of a caller's own, written as the guide shows: one more
+// filter before the ready-made ones, and one more colour after the grey.
+const COLORREF kOwnBackground = RGB(255, 255, 224);
+
+class CIssuerFilterDlg : public CPellavinFilterDlg
+{
+protected:
+    void AddCertificate(PCCERT_CONTEXT pCert, int nPosition) override
+    {
+        if (IssuerName(pCert) != "Pellavin Test CA")
+        {
+            CertFreeCertificateContext(pCert);
+            return;
+        }
+        CPellavinFilterDlg::AddCertificate(pCert, nPosition);
+    }
+
+    afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        CPellavinFilterDlg::OnCustomDrawList(pNMHDR, pResult);
+        NMLVCUSTOMDRAW* pDraw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
+        if (pDraw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            pDraw->clrTextBk = kOwnBackground;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CIssuerFilterDlg, CPellavinFilterDlg)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_CERT_LIST, &CIssuerFilterDlg::OnCustomDrawList)
+END_MESSAGE_MAP()
+
+TEST(FilterDlg, ADerivedClassFiltersFurtherAndDrawsOnTopOfTheGrey)
+{
+    // The demo CA issued demo-expired and demo-codesign.
+    UniqueStore store =
+        MakeStore({"alice", "expired-client", "demo-expired", "eku-none", "demo-codesign"});
+    Options options = PrivateKey();
+    std::vector<std::string> expected;
+    for (const std::string& subject : ListedSubjects(store.get(), options))
+    {
+        if (IssuerName(CreateFixtureContext(FindBySubject(subject)->fixture).get()) ==
+            "Pellavin Test CA")
+            expected.push_back(subject);
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_NE(EnumerationOrder(store.get()).front(), expected.front())
+        << "the store's first certificate is left out";
+    {
+        CIssuerFilterDlg dlg;
+        dlg.m_hStore = store.get();
+        options.ApplyTo(dlg);
+        CustomDrawRecorder recorder;
+        std::vector<std::string> labels;
+        std::vector<int> selectedAtStart;
+        ShowDialog(dlg,
+                   [&](HWND dialog, HWND list)
+                   {
+                       labels = ItemLabels(list);
+                       selectedAtStart = SelectedRows(list);
+                       recorder.PaintEveryRow(dialog, list);
+                   });
+        EXPECT_EQ(labels, expected);
+        EXPECT_EQ(EntrySubjects(dlg), labels);
+        EXPECT_EQ(selectedAtStart, std::vector<int>{0});
+        EXPECT_EQ(GreyRows(recorder), OutOfDateRows(expected));
+        ASSERT_EQ(recorder.itemBackground().size(), expected.size());
+        for (const auto& [row, colour] : recorder.itemBackground())
+            EXPECT_EQ(colour, kOwnBackground) << "row " << row;
+    }
+    EXPECT_TRUE(CloseStoreChecked(std::move(store))) << "a certificate reference leaked";
 }
 
 } // namespace
