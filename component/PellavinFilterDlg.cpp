@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "DialogRules.h"
 
 namespace
@@ -10,6 +12,15 @@ namespace
 std::uint64_t Ticks(const FILETIME& time)
 {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// A one-byte option as the byte the caller stored: any non-zero byte is set,
+// where reading a bool that holds another value than 0 or 1 is undefined.
+bool IsSet(const bool& flag)
+{
+    unsigned char byte = 0;
+    std::memcpy(&byte, &flag, 1);
+    return byte != 0;
 }
 
 } // namespace
@@ -85,11 +96,11 @@ bool CPellavinFilterDlg::IsCertificationAuthority(PCCERT_CONTEXT pCertificate)
 
 bool CPellavinFilterDlg::IsListed(PCCERT_CONTEXT pCertificate) const
 {
-    if (m_bValidNowOnly && !IsTimeValidNow(pCertificate))
+    if (IsSet(m_bValidNowOnly) && !IsTimeValidNow(pCertificate))
         return false;
-    if (m_bPrivateKeyOnly && !HasPrivateKey(pCertificate))
+    if (IsSet(m_bPrivateKeyOnly) && !HasPrivateKey(pCertificate))
         return false;
-    if (m_bExcludeCAs && IsCertificationAuthority(pCertificate))
+    if (IsSet(m_bExcludeCAs) && IsCertificationAuthority(pCertificate))
         return false;
     return AllowsPurpose(pCertificate, m_purposes);
 }

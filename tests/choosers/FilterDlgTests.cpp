@@ -96,13 +96,20 @@ struct Options
     bool privateKeyOnly = false;
     bool excludeCAs = false;
     std::vector<std::string> purposes;
+    unsigned char setByte = 1; // what a flag that is on holds: any non-zero byte counts
 
     void ApplyTo(CPellavinFilterDlg& dlg) const
     {
-        dlg.m_bValidNowOnly = validNowOnly;
-        dlg.m_bPrivateKeyOnly = privateKeyOnly;
-        dlg.m_bExcludeCAs = excludeCAs;
+        SetFlag(dlg.m_bValidNowOnly, validNowOnly);
+        SetFlag(dlg.m_bPrivateKeyOnly, privateKeyOnly);
+        SetFlag(dlg.m_bExcludeCAs, excludeCAs);
         dlg.m_purposes = purposes;
+    }
+
+    void SetFlag(bool& flag, bool on) const
+    {
+        const unsigned char byte = on ? setByte : 0;
+        std::memcpy(&flag, &byte, 1);
     }
 
     bool Lists(const Certificate& certificate) const
@@ -400,6 +407,12 @@ Options Combined(bool validNow, bool key, bool noCAs, std::vector<std::string> p
     return options;
 }
 
+Options Holding(Options options, unsigned char setByte)
+{
+    options.setByte = setByte;
+    return options;
+}
+
 const OptionCase kOptionCases[] = {
     {"every filter off", Options(), AllFixtures()},
     {"valid now", ValidNow(), AllFixtures()},
@@ -413,6 +426,8 @@ const OptionCase kOptionCases[] = {
     {"a client certificate: key, client authentication, no CA",
      Combined(false, true, true, {kClient}), AllFixtures()},
     {"every filter", Combined(true, true, true, {kClient}), AllFixtures()},
+    {"every filter, each flag holding 0x80", Holding(Combined(true, true, true, {kClient}), 0x80),
+     AllFixtures()},
     {"code signing, no CA, valid now", Combined(true, false, true, {kCode}), AllFixtures()},
     {"nothing left",
      Combined(true, true, true, {kClient}),
