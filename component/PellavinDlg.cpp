@@ -391,7 +391,8 @@ void CPellavinDlg::OnViewCertificate()
         return;
 
 #ifndef _WIN64
-    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72, "the 32-bit viewer's request layout");
+    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72,
+                  "the 32-bit viewer's request layout");
 #endif
     CRYPTUI_VIEWCERTIFICATE_STRUCTA request = {};
     request.dwSize = sizeof(request);

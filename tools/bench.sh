@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Times opening the certificate dialog on stores of 100, 1,000 and 10,000
 # certificates, beside the platform's floor for the same work, under Wine.
-#   bash tools/bench.sh [--runs N] [--idle-passes N]
-# Builds pellavin_bench in the Windows tree (build/win, Release), runs it in a
-# Wine prefix of its own (build/win/bench-prefix), prints the figures and
-# writes build/win/bench/opening.csv. It prints targets beside the figures
+#   bash tools/bench.sh [--arch i686|x86_64] [--runs N] [--idle-passes N]
+# Builds pellavin_bench in the Windows tree of the architecture (build/win for
+# i686, the default; build/win64 for x86_64; Release), runs it in a Wine
+# prefix of its own (bench-prefix in that tree), prints the figures and
+# writes bench/opening.csv there. It prints targets beside the figures
 # and asserts none of them: the status is non-zero only when the build fails
 # or a run did not show what it should (every row, column and text).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/win
+# shellcheck source=tools/arch.sh
+source "$root/tools/arch.sh"
+arch=i686
+if [ "${1:-}" = "--arch" ]; then
+    arch=${2:?--arch needs i686 or x86_64}
+    shift 2
+fi
+pellavin_arch "$arch"
+build=$arch_build
 prefix=$build/bench-prefix
 out=$build/bench
 started=$(date +%s)
@@ -19,7 +28,7 @@ started=$(date +%s)
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target pellavin_bench
 built=$(date +%s)
@@ -33,5 +42,5 @@ status=0
 
 finished=$(date +%s)
 echo "bench.sh: host load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
-echo "bench.sh: build $((built - started)) s, benchmark $((finished - built)) s; figures in $out/opening.csv"
+echo "bench.sh: $arch, build $((built - started)) s, benchmark $((finished - built)) s; figures in $out/opening.csv"
 exit "$status"

@@ -2,15 +2,27 @@
 # The reliability run: builds the Windows tree, runs every reliability test at
 # full size, each in a process of its own so that a crash loses only that
 # test, and prints the figures.
-#   tools/reliability.sh [BUILD_DIR]          (default: build/reliability)
+#   tools/reliability.sh [--arch i686|x86_64] [BUILD_DIR]
+# i686, the 32-bit program, is the default; BUILD_DIR defaults to
+# build/reliability for i686 and build/reliability64 for x86_64.
 # PELLAVIN_RELIABILITY_SEED repeats a random run (default: a fresh seed, printed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/reliability}")
+# shellcheck source=tools/arch.sh
+source "$root/tools/arch.sh"
+arch=i686
+if [ "${1:-}" = "--arch" ]; then
+    arch=${2:?--arch needs i686 or x86_64}
+    shift 2
+fi
+pellavin_arch "$arch"
+default_build=$root/build/reliability
+[ "$arch" = i686 ] || default_build=$root/build/reliability64
+build=$(realpath -m "${1:-$default_build}")
 prefix=$build/wineprefix
 
 bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 if ! cmake --build "$build" --target help | grep -w reliability_tests >/dev/null; then
     echo "reliability.sh: no reliability_tests target; tests/CMakeLists.txt must list the" \
@@ -56,7 +68,7 @@ run() { # run NAME TZ
     fi
 }
 
-echo "Reliability tests, seed $PELLAVIN_RELIABILITY_SEED:"
+echo "Reliability tests ($arch), seed $PELLAVIN_RELIABILITY_SEED:"
 for name in "${tests[@]}"; do
     run "$name" UTC
     # West of UTC, 00:30 UTC on the first of a month is still the day before.

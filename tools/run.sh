@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Builds orvistan.exe and runs it in a Wine prefix of its own (build/win/run-prefix)
-# whose local machine "My" store is seeded once with demo certificates.
+# Builds orvistan.exe and runs it in a Wine prefix of its own (run-prefix in
+# the build tree) whose local machine "My" store is seeded once with demo
+# certificates.
+#   bash tools/run.sh [--arch i686|x86_64]
+# i686, the 32-bit program, is the default and builds in build/win; x86_64
+# builds the 64-bit program in build/win64 and runs it under 64-bit Wine.
 # With DISPLAY set the program opens there and the script waits for it.
 # Without DISPLAY a virtual X server is started, tour.exe clicks through the
-# dialogs and the screenshots land in build/win/screenshots.
+# dialogs and the screenshots land in screenshots in the build tree.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/win
+# shellcheck source=tools/arch.sh
+source "$root/tools/arch.sh"
+arch=i686
+if [ "${1:-}" = "--arch" ]; then
+    arch=${2:?--arch needs i686 or x86_64}
+    shift 2
+fi
+pellavin_arch "$arch"
+build=$arch_build
 prefix=$build/run-prefix
 shots=$build/screenshots
 programs=$build/pellavin-programs.sh
@@ -72,7 +84,7 @@ if [ "${1:-}" = "--tour-inside-xvfb" ]; then
 fi
 
 bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour
 load_programs
@@ -84,14 +96,14 @@ if [ -n "${DISPLAY:-}" ]; then
     exit 0
 fi
 
-say "no DISPLAY: touring orvistan.exe under a virtual X server"
+say "no DISPLAY: touring the $arch orvistan.exe under a virtual X server"
 mkdir -p "$shots"
 rm -f "$shots"/*.bmp "$shots"/*.png "$shots/tour-result.txt"
 # The tour times out by itself; this bounds a tour that crashes and leaves
 # orvistan.exe's windows holding the virtual desktop open.
 status=0
 timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash "$root/tools/run.sh" --tour-inside-xvfb || status=$?
+    bash "$root/tools/run.sh" --arch "$arch" --tour-inside-xvfb || status=$?
 stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 

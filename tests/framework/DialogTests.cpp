@@ -258,6 +258,40 @@ TEST(DialogTest, ADialogRunsInsideAnotherOnesHandler)
     EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
 }
 
+// Takes a posted message that the modal loop hands on.
+class CWidthDialog : public CProbeDialog
+{
+public:
+    using CProbeDialog::CProbeDialog;
+
+    WPARAM wParamSeen = 0;
+    LPARAM lParamSeen = 0;
+
+protected:
+    afx_msg LRESULT OnPosted(WPARAM wParam, LPARAM lParam)
+    {
+        wParamSeen = wParam;
+        lParamSeen = lParam;
+        EndDialog(IDOK);
+        return 0;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CWidthDialog, CProbeDialog)
+ON_MESSAGE(WM_APP + 10, &CWidthDialog::OnPosted)
+END_MESSAGE_MAP()
+
+TEST(DialogTest, PostedMessagesKeepTheirFullWidthThroughTheModalLoop)
+{
+    CWidthDialog dlg(IDD_TEST_BUTTONS);
+    dlg.onInit = [&] { PostMessageA(dlg.m_hWnd, WM_APP + 10, kFullWidthWParam, kFullWidthLParam); };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.wParamSeen, kFullWidthWParam);
+    EXPECT_EQ(dlg.lParamSeen, kFullWidthLParam);
+}
+
 TEST(DialogTest, ObjectsForWindowsDoNotPileUpOverManyShowings)
 {
     const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();

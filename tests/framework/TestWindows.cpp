@@ -12,6 +12,8 @@ LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
 {
     if (nMsg >= WM_APP && nMsg < WM_APP + 100)
         return kOwnProcedureBase + static_cast<LRESULT>(nMsg - WM_APP);
+    if (nMsg == kEchoMessage)
+        return static_cast<LRESULT>(wParam) ^ lParam;
     return DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
 

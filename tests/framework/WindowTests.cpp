@@ -90,6 +90,30 @@ ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 END_MESSAGE_MAP()
 
+// Records what its handlers were given and answers with all of it.
+class CWidthProbe : public CWnd
+{
+public:
+    WPARAM wParamSeen = 0;
+    LPARAM lParamSeen = 0;
+
+protected:
+    afx_msg LRESULT OnRecord(WPARAM wParam, LPARAM lParam)
+    {
+        wParamSeen = wParam;
+        lParamSeen = lParam;
+        return static_cast<LRESULT>(wParam) ^ lParam;
+    }
+    afx_msg LRESULT OnPassOn(WPARAM, LPARAM) { return Default(); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CWidthProbe, CWnd)
+ON_MESSAGE(WM_APP + 10, &CWidthProbe::OnRecord)
+ON_MESSAGE(kEchoMessage, &CWidthProbe::OnPassOn)
+END_MESSAGE_MAP()
+
 WNDPROC WindowProcOf(HWND hWnd)
 {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
@@ -136,6 +160,20 @@ TEST_F(WindowTest, MessagesGoFromTheDerivedMapToItsBaseAndThenTheWindow)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(SendMessageA(hWnd, c.nMsg, 0, 0), c.expected);
     }
+    probe.UnsubclassWindow();
+}
+
+TEST_F(WindowTest, MessageParametersAndResultsKeepTheirFullWidth)
+{
+    CWidthProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    const LRESULT expected = static_cast<LRESULT>(kFullWidthWParam) ^ kFullWidthLParam;
+    // A map handler's own answer, and Default() handing the message being
+    // handled on to the window's own procedure.
+    EXPECT_EQ(SendMessageA(hWnd, WM_APP + 10, kFullWidthWParam, kFullWidthLParam), expected);
+    EXPECT_EQ(probe.wParamSeen, kFullWidthWParam);
+    EXPECT_EQ(probe.lParamSeen, kFullWidthLParam);
+    EXPECT_EQ(SendMessageA(hWnd, kEchoMessage, kFullWidthWParam, kFullWidthLParam), expected);
     probe.UnsubclassWindow();
 }
 

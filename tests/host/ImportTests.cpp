@@ -136,10 +136,9 @@ public:
             if (descriptor.dllNameRva == 0)
                 break;
             // Old-style descriptors hold addresses, not RVAs (32-bit images only).
-            const DWORD nameRva =
-                (descriptor.attributes & 1) != 0
-                    ? descriptor.dllNameRva
-                    : static_cast<DWORD>(descriptor.dllNameRva - m_imageBase);
+            const DWORD nameRva = (descriptor.attributes & 1) != 0
+                                      ? descriptor.dllNameRva
+                                      : static_cast<DWORD>(descriptor.dllNameRva - m_imageBase);
             dlls.push_back(StringAt(nameRva));
         }
         return dlls;

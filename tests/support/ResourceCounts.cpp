@@ -1,6 +1,5 @@
 #include "ResourceCounts.h"
 
-
 namespace pellavin::test
 {
 

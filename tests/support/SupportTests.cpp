@@ -9,8 +9,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,62 @@ TEST(GdiCount, MovesByExactlyTheObjectsMade)
     DeleteDC(dc);
     EXPECT_EQ(before, CountGdiObjects());
 }
+
+#if defined(_WIN64)
+// The high-memory run is only worth its time if what our code points at
+// really lies above 4 GB: the stack, new and malloc, and what the system
+// allocates for us. A block that the system's start-up code frees later may
+// now and then be reused below 4 GB; nearly every one must lie above.
+TEST(HighMemory, WhatTheTestsPointAtLiesAbove4Gigabytes)
+{
+    char value[8] = {};
+    if (GetEnvironmentVariableA("PELLAVIN_HIGH_MEMORY", value, sizeof value) == 0 ||
+        std::strcmp(value, "1") != 0)
+        GTEST_SKIP() << "runs with PELLAVIN_HIGH_MEMORY=1";
+    constexpr ULONG_PTR kFourGigabytes = 0x100000000ull;
+    const auto above = [](const void* p)
+    { return reinterpret_cast<ULONG_PTR>(p) >= kFourGigabytes; };
+    constexpr int kBlocks = 100;
+    constexpr int kMostBelow = 5;
+
+    int onStack = 0;
+    EXPECT_TRUE(above(&onStack));
+
+    struct Case
+    {
+        const char* what;
+        void* (*allocate)();
+        void (*release)(void*);
+    };
+    const Case cases[] = {
+        {"new", [] { return static_cast<void*>(new int(0)); },
+         [](void* p) { delete static_cast<int*>(p); }},
+        {"malloc", [] { return std::malloc(16); }, [](void* p) { std::free(p); }},
+        {"the process heap", [] { return HeapAlloc(GetProcessHeap(), 0, 16); },
+         [](void* p) { HeapFree(GetProcessHeap(), 0, p); }},
+        {"a certificate context",
+         [] {
+             return const_cast<void*>(
+                 static_cast<const void*>(CreateFixtureContext("alice").release()));
+         },
+         [](void* p) { CertFreeCertificateContext(static_cast<PCCERT_CONTEXT>(p)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<void*> blocks;
+        int below = 0;
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            blocks.push_back(c.allocate());
+            below += above(blocks.back()) ? 0 : 1;
+        }
+        EXPECT_LE(below, kMostBelow) << "of " << kBlocks;
+        for (void* block : blocks)
+            c.release(block);
+    }
+}
+#endif
 
 TEST(ImageLists, DeadHandleIsTold)
 {
