@@ -97,6 +97,16 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     return true;
 }
 
+// A one-byte option counts as set when its byte is non-zero: callers may
+// store any byte there, and reading one other than 0 or 1 as a bool is
+// undefined (an unoptimised build tests only its lowest bit).
+bool IsOptionSet(const bool& option)
+{
+    unsigned char byte = 0;
+    std::memcpy(&byte, &option, 1);
+    return byte != 0;
+}
+
 // Moves a child, whose rectangle in its parent's client coordinates is given,
 // to a new left edge, keeping its top and size.
 void MoveHorizontally(CWnd* pChild, const RECT& rect, LONG left)
@@ -219,16 +229,15 @@ BOOL CPellavinDlg::OnInitDialog()
     return TRUE;
 }
 
-// The hide options as the bytes the caller stored: any non-zero byte hides.
 pellavin::HideFlags CPellavinDlg::GetHideFlags() const
 {
     const bool* flags[pellavin::kColumnCount] = {&m_bHideIssuedTo, &m_bHideIssuedBy,
                                                  &m_bHidePurposes, &m_bHideFriendlyName,
                                                  &m_bHideExpiration};
-    pellavin::HideFlags bytes = {};
+    pellavin::HideFlags hide = {};
     for (int i = 0; i < pellavin::kColumnCount; ++i)
-        std::memcpy(&bytes[i], flags[i], 1);
-    return bytes;
+        hide[i] = IsOptionSet(*flags[i]) ? 1 : 0;
+    return hide;
 }
 
 // The rectangle of a child in the dialog's client coordinates.
@@ -346,7 +355,7 @@ void CPellavinDlg::InitListControl()
     m_wndList.ModifyStyle(0, LVS_SHAREIMAGELISTS, 0);
     m_wndList.SetImageList(&m_imageList, LVSIL_SMALL);
     m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-    if (m_bMultiSelect)
+    if (IsOptionSet(m_bMultiSelect))
         m_wndList.ModifyStyle(LVS_SINGLESEL, 0, 0);
     else
         m_wndList.ModifyStyle(0, LVS_SINGLESEL, 0);
@@ -354,7 +363,7 @@ void CPellavinDlg::InitListControl()
 
 void CPellavinDlg::ArrangeButtons()
 {
-    if (!m_bHideViewButton)
+    if (!IsOptionSet(m_bHideViewButton))
         return;
     CWnd* pView = GetDlgItem(IDC_VIEW_CERTIFICATE);
     CWnd* pCancel = GetDlgItem(IDCANCEL);

@@ -61,9 +61,9 @@ BOOL CClientCertApp::InitInstance()
         dlg.m_hStore = hStore;
         dlg.m_strTitle = LoadText(IDS_CHOOSER_TITLE);
         dlg.m_strPrompt = LoadText(IDS_CHOOSER_PROMPT);
-        m_pMainWnd = &dlg;
+        // Not made the main window: with the platform's class library the
+        // thread would end when it closes, and the message box below with it.
         const INT_PTR nResult = dlg.DoModal();
-        m_pMainWnd = NULL;
 
         // Cancel: nothing was chosen, whatever rows were selected.
         if (nResult == IDOK)

@@ -1,5 +1,5 @@
 // CDC and CPaintDC.
-#include "afxwin.h"
+#include "FrameworkState.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ CDC::~CDC()
 
 HDC CDC::GetSafeHdc() const
 {
-    return SafeHdc(this);
+    return SafeHdc(AfxOpaquePointer(this));
 }
 
 BOOL CDC::Attach(HDC hDC)

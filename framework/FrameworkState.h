@@ -6,6 +6,15 @@
 
 #include <map>
 
+// The compiler takes `this` to be non-null and drops a test of it in an
+// optimised build. Passed through an empty asm the pointer comes from nowhere
+// the compiler can reason about, so the test stays whatever the flags.
+template <class T> inline T* AfxOpaquePointer(T* p)
+{
+    __asm__("" : "+r"(p));
+    return p;
+}
+
 // Handle -> object of ours. Permanent entries belong to objects that attached
 // themselves; temporary ones are wrappers made on demand, owned by the map.
 template <class TObject, class THandle> class CHandleMap

@@ -57,7 +57,7 @@ BOOL CImageList::DeleteImageList()
 
 HIMAGELIST CImageList::GetSafeHandle() const
 {
-    return SafeHandle(this);
+    return SafeHandle(AfxOpaquePointer(this));
 }
 
 int CImageList::GetImageCount() const

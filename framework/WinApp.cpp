@@ -154,6 +154,11 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmd
         // No message loop will run: a main window still up has nothing left to serve.
         if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
             pApp->m_pMainWnd->DestroyWindow();
+        // A modal loop that met WM_QUIT left it in the queue for us: its code
+        // is the program's, as if Run had met it.
+        MSG msgQuit;
+        if (::PeekMessage(&msgQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            pApp->m_msgCur = msgQuit;
         nResult = pApp->ExitInstance();
     }
     AfxDeleteTempObjects(0);

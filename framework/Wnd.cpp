@@ -87,7 +87,7 @@ CWnd::~CWnd()
 
 HWND CWnd::GetSafeHwnd() const
 {
-    return SafeHwnd(this);
+    return SafeHwnd(AfxOpaquePointer(this));
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)

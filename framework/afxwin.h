@@ -418,7 +418,15 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
-    CWnd* m_pMainWnd = nullptr; // not owned; cleared when that object or its window goes
+    // Not owned; cleared when that object or its window goes. It owns the
+    // dialogs shown without a parent. The application quits when its window
+    // is destroyed only while Run's loop runs: a dialog shown from an
+    // InitInstance that returns FALSE may be the main window here and other
+    // windows still follow it. The platform's class library posts WM_QUIT
+    // whenever the main window goes, which ends any modal loop or message box
+    // that comes after, so portable programs make such a dialog the main
+    // window only when nothing is shown after it.
+    CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
     LPTSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;

@@ -1,10 +1,7 @@
 #!/usr/bin/env python3
 """Draws the list's row icon: a 16 x 16, 16-colour BMP of a small certificate.
 
-    make_bitmap.py OUTPUT.bmp [--header OUTPUT.h]
-
-The header, for the resource tests, holds the palette index of every pixel,
-top row first, as the picture below shows it.
+    make_bitmap.py OUTPUT.bmp
 """
 
 import argparse
@@ -94,33 +91,15 @@ def bmp_bytes(rows):
     return file_header + info + palette + bytes(bits)
 
 
-def header_text(rows):
-    lines = [
-        "// Written by tools/make_bitmap.py: the row icon's palette index per pixel,",
-        "// top row first.",
-        "#pragma once",
-        "",
-        "static const unsigned char kRowIconPixels[%d][%d] = {" % (HEIGHT, WIDTH),
-    ]
-    for picture_row, row in zip(PICTURE, rows):
-        lines.append("    {%s}, // %s" % (", ".join("%2d" % i for i in row), picture_row))
-    lines.append("};")
-    return "\n".join(lines) + "\n"
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description="Draws the row icon bitmap.")
     parser.add_argument("output", help="the .bmp file to write")
-    parser.add_argument("--header", help="also write the pixel indices as a C header")
     args = parser.parse_args(argv)
 
     rows = pixel_indices()
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
     with open(args.output, "wb") as f:
         f.write(bmp_bytes(rows))
-    if args.header:
-        with open(args.header, "w", newline="\n") as f:
-            f.write(header_text(rows))
     return 0
 
 

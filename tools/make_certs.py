@@ -8,9 +8,13 @@ OUTDIR/keys/NAME.keyblob for those that carry a private key, and
 OUTDIR/FixtureData.cpp, which embeds all of them as byte arrays (the table
 declared in tests/support/FixtureData.h).
 
-Names, issuers, serial numbers, usages and validity are fixed here; keys and
-signatures are fresh on every run, so the bytes (and SHA-1 hashes) change from
-one run to the next while everything a test looks at stays the same.
+Names, issuers, serial numbers, usages and validity are fixed here. The demo
+set is the same, byte for byte, at every run: its keys are fixed (RSA, in
+tools/demo-keys, made for this demo and worth nothing) and RSA signatures have
+no random part, so a fresh store lists the same rows in the same order (a
+system store's order follows the certificates' hashes). The test
+certificates' keys and signatures are fresh on every run, so their bytes
+change while everything a test looks at stays the same.
 """
 
 import argparse
@@ -50,25 +54,28 @@ class Cert:
     alt_names: Optional[str] = None  # subjectAltName value
 
 
-# Key name -> algorithm. EC keys take milliseconds; RSA is only for the demo
-# certificates that get a private key in the store, since the system's key
-# providers take RSA key blobs.
+# Key name -> algorithm. EC keys take milliseconds and are made afresh;
+# "fixed" keys are the demo set's RSA keys in tools/demo-keys (the system's
+# key providers take RSA key blobs, and RSA signatures are reproducible).
 KEYS = {
     "test-ca": "ec",
     "second-ca": "ec",
-    "demo-ca": "ec",
     "leaf": "ec",  # shared by most certificates: nothing tells keys apart
     "twin-a": "ec",
     "twin-b": "ec",
-    "demo-web": "rsa",
-    "demo-person": "rsa",
-    "demo-codesign": "rsa",
+    "demo-ca": "fixed",
+    "demo-leaf": "fixed",  # shared by the demo certificates without a private key
+    "demo-web": "fixed",
+    "demo-person": "fixed",
+    "demo-codesign": "fixed",
 }
+FIXED_KEYS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo-keys")
 
 # Keys whose private half is emitted for the demo store.
 EXPORTED_KEYS = ("demo-web", "demo-person", "demo-codesign")
 
 CA_FROM, CA_TO = "20200101000000Z", "20600101000000Z"
+# Every certificate but the expired one is valid from this day on.
 FROM = "20240101000000Z"
 
 CERTS = [
@@ -135,19 +142,20 @@ CERTS = [
          alt_names="email:maria.jensen@example.org"),
     Cert("demo-codesign", "/C=IE/O=Example Software Ltd/CN=Example Software Ltd", "demo-ca",
          "demo-codesign", "4003", FROM, "20300331120000Z", (CODE,)),
-    Cert("demo-email", "/C=IE/O=Example Org/CN=Jonas Berg", "demo-ca", "leaf", "4004",
+    Cert("demo-email", "/C=IE/O=Example Org/CN=Jonas Berg", "demo-ca", "demo-leaf", "4004",
          FROM, "20281130120000Z", (EMAIL,), alt_names="email:jonas.berg@example.org"),
-    Cert("demo-multi", "/C=IE/O=Example Org/CN=Multi Purpose Gateway", "demo-ca", "leaf",
+    Cert("demo-multi", "/C=IE/O=Example Org/CN=Multi Purpose Gateway", "demo-ca", "demo-leaf",
          "4005", FROM, "20330101000000Z", (SERVER, CLIENT, EMAIL, PRIVATE_ARC)),
-    Cert("demo-expired", "/C=IE/O=Example Org/CN=old.example.org", "demo-ca", "leaf", "4006",
-         "20180101000000Z", "20200131235959Z", (SERVER,), alt_names="DNS:old.example.org"),
-    Cert("demo-no-usage", "/C=IE/O=Example Org/CN=Legacy Device 42", "demo-ca", "leaf", "4007",
-         FROM, "20341231120000Z", None),
-    Cert("demo-utf8", "/C=ES/O=Example Org/CN=Zoë Ñandú", "demo-ca", "leaf", "4008",
+    Cert("demo-expired", "/C=IE/O=Example Org/CN=old.example.org", "demo-ca", "demo-leaf",
+         "4006", "20180101000000Z", "20200131235959Z", (SERVER,),
+         alt_names="DNS:old.example.org"),
+    Cert("demo-no-usage", "/C=IE/O=Example Org/CN=Legacy Device 42", "demo-ca", "demo-leaf",
+         "4007", FROM, "20341231120000Z", None),
+    Cert("demo-utf8", "/C=ES/O=Example Org/CN=Zoë Ñandú", "demo-ca", "demo-leaf", "4008",
          FROM, "20300101120000Z", (CLIENT, EMAIL), alt_names="email:zoe@example.org"),
     Cert("demo-timestamp", "/C=IE/O=Example Org/CN=Example Time Stamping Service", "demo-ca",
-         "leaf", "4009", FROM, "20350101120000Z", (TIMESTAMP,)),
-    Cert("demo-smartcard", "/C=IE/O=Example Org/CN=Kim Lee", "demo-ca", "leaf", "400A",
+         "demo-leaf", "4009", FROM, "20350101120000Z", (TIMESTAMP,)),
+    Cert("demo-smartcard", "/C=IE/O=Example Org/CN=Kim Lee", "demo-ca", "demo-leaf", "400A",
          FROM, "20291015120000Z", (SMART_CARD_LOGON, CLIENT)),
 ]
 
@@ -208,7 +216,9 @@ class Maker:
         return os.path.join(self.work, name + ".pem")
 
     def make_key(self, key: str) -> None:
-        if KEYS[key] == "ec":
+        if KEYS[key] == "fixed":
+            shutil.copyfile(os.path.join(FIXED_KEYS_DIR, key + ".key.pem"), self.key_path(key))
+        elif KEYS[key] == "ec":
             self.run("genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
                      "-out", self.key_path(key))
         else:
@@ -309,8 +319,13 @@ def check_table() -> None:
         if cert.issuer is not None and cert.issuer not in roots:
             raise RuntimeError(cert.name + ": issuers are self-signed CAs (made first)")
     for key in EXPORTED_KEYS:
-        if KEYS[key] != "rsa" or key not in names:
-            raise RuntimeError(key + ": exported keys are RSA and named after their certificate")
+        if KEYS[key] != "fixed" or key not in names:
+            raise RuntimeError(key + ": exported keys are fixed RSA keys named after their "
+                               "certificate")
+    for cert in CERTS:
+        demo = cert.name.startswith("demo-")
+        if demo != (KEYS[cert.key] == "fixed"):
+            raise RuntimeError(cert.name + ": the demo set, and only it, is signed with fixed keys")
 
 
 def main() -> int:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
-# then the whole Windows suite under Wine for each architecture, each build tree
-# with Wine prefixes of its own.
+# then the whole Windows suite under Wine for each architecture and once more in
+# a Debug build, each build tree with Wine prefixes of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -24,3 +24,9 @@ cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
     -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build/win64" -j"$jobs"
 (cd "$root/build/win64" && ctest --output-on-failure -j"$jobs")
+
+# i686 narrow Debug, under 32-bit Wine: the class library's assertions run.
+cmake -S "$root" -B "$root/build/win-debug" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$root/build/win-debug" -j"$jobs"
+(cd "$root/build/win-debug" && ctest --output-on-failure -j"$jobs")

@@ -23,15 +23,32 @@ export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 locale=${PELLAVIN_LC_ALL:-en_US.UTF-8}
 export TZ=${PELLAVIN_TZ:-UTC}
 
+# Runs a step of making the prefix with its output kept aside; shows that
+# output and what failed if the step fails, and stops.
+prepare() {
+    local what=$1 log status
+    shift
+    log=$(mktemp)
+    status=0
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "wine-run.sh: making the Wine prefix $prefix failed: $what exited with status $status:" >&2
+        cat "$log" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
 if [ ! -f "$prefix/.pellavin-ready" ]; then
     mkdir -p "$(dirname "$prefix")"
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -f "$prefix/.pellavin-ready" ]; then
-        env LC_ALL="$locale" wineboot --init >/dev/null 2>&1
-        env LC_ALL="$locale" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f \
-            >/dev/null 2>&1
-        wineserver -w
+        prepare "wineboot --init" env LC_ALL="$locale" wineboot --init
+        prepare "choosing the graphics driver (reg add)" env LC_ALL="$locale" \
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "${PELLAVIN_GRAPHICS:-null}" /f
+        prepare "wineserver -w" wineserver -w
         touch "$prefix/.pellavin-ready"
     fi
     flock -u 9

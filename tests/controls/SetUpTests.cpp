@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,29 +27,38 @@ void ExpectSameRect(const RECT& actual, const RECT& expected, const char* what)
     EXPECT_EQ(actual.bottom, expected.bottom);
 }
 
+// Writes a byte into a one-byte option, as a caller's memset or struct copy may.
+void SetOptionByte(bool& option, unsigned char byte)
+{
+    static_assert(sizeof(bool) == 1, "the options are one byte each");
+    std::memcpy(&option, &byte, 1);
+}
+
 struct SelectionModeCase
 {
-    bool multiSelect;
+    unsigned char multiSelect;          // the option's byte
     std::vector<int> selectedAfterBoth; // after rows 0 and 2 are selected in turn
 };
 
 const SelectionModeCase kSelectionModeCases[] = {
     // The second selection takes the place of the first.
-    {false, {2}},
-    {true, {0, 2}},
+    {0, {2}},
+    {1, {0, 2}},
+    // Any non-zero byte counts as true.
+    {2, {0, 2}},
 };
 
 TEST(ListSetUp, StylesAndSelectionModeFollowTheOption)
 {
     for (const SelectionModeCase& test : kSelectionModeCases)
     {
-        SCOPED_TRACE(test.multiSelect ? "multiple selection" : "single selection");
+        SCOPED_TRACE("m_bMultiSelect byte " + std::to_string(test.multiSelect));
         UniqueStore store = MakeMemoryStore({"alice", "bob", "carol"});
         const std::vector<std::string> order = EnumerationOrder(store.get());
         {
             CPellavinDlg dlg;
             dlg.m_hStore = store.get();
-            dlg.m_bMultiSelect = test.multiSelect;
+            SetOptionByte(dlg.m_bMultiSelect, test.multiSelect);
             DWORD extended = 0;
             LONG style = 0;
             std::vector<int> selected;
@@ -65,7 +75,7 @@ TEST(ListSetUp, StylesAndSelectionModeFollowTheOption)
                        });
 
             EXPECT_EQ(extended, static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP));
-            EXPECT_EQ((style & LVS_SINGLESEL) != 0, !test.multiSelect);
+            EXPECT_EQ((style & LVS_SINGLESEL) != 0, test.multiSelect == 0);
             EXPECT_EQ(selected, test.selectedAfterBoth);
 
             // What the dialog recorded when it closed.
@@ -163,10 +173,10 @@ TEST(Buttons, StayWhereTheTemplatePutsThemWithTheViewButton)
     ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
 }
 
-TEST(Buttons, CancelTakesTheHiddenViewButtonsRightEdge)
+void ExpectViewButtonHidden(unsigned char hide)
 {
     CPellavinDlg dlg;
-    dlg.m_bHideViewButton = true;
+    SetOptionByte(dlg.m_bHideViewButton, hide);
     Buttons buttons = {};
     ShowDialog(dlg, [&](HWND dialog, HWND) { buttons = ReadButtons(dialog); });
 
@@ -181,6 +191,16 @@ TEST(Buttons, CancelTakesTheHiddenViewButtonsRightEdge)
     EXPECT_EQ(buttons.cancel.right, buttons.view.right);
     ExpectSameRect(buttons.cancel, Shifted(buttons.templateCancel, dx), "Cancel");
     ExpectSameRect(buttons.ok, Shifted(buttons.templateOk, dx), "OK");
+}
+
+TEST(Buttons, CancelTakesTheHiddenViewButtonsRightEdge)
+{
+    // Any non-zero byte of the option hides.
+    for (unsigned char hide : {1, 2})
+    {
+        SCOPED_TRACE("m_bHideViewButton byte " + std::to_string(hide));
+        ExpectViewButtonHidden(hide);
+    }
 }
 
 } // namespace

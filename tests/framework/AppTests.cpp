@@ -1,5 +1,6 @@
 // CWinApp and AfxWinMain: the start of a program, and its end without a
 // message loop when InitInstance says so.
+#include "Probes.h"
 #include "StringPrinters.h"
 #include "TestResources.h"
 #include "TestWindows.h"
@@ -17,12 +18,14 @@ public:
     explicit CTestApp(LPCTSTR lpszAppName = nullptr) : CWinApp(lpszAppName) {}
 
     BOOL initResult = FALSE;
-    int quitCode = 0; // posted by InitInstance when it succeeds
+    int quitCode = 0; // posted by InitInstance when it succeeds, or from a dialog's loop
+    bool quitInDialog = false;
     int initCalls = 0;
     int runCalls = 0;
     int exitCalls = 0;
     HWND hMainWnd = nullptr;
     bool wasTheApp = false;
+    INT_PTR dialogResult = 0;
     CWnd mainWnd;
 
     BOOL InitInstance() override
@@ -32,6 +35,16 @@ public:
         hMainWnd = CreateTestWindow(WS_OVERLAPPEDWINDOW);
         mainWnd.Attach(hMainWnd);
         m_pMainWnd = &mainWnd;
+        if (quitInDialog)
+        {
+            CProbeDialog dlg(IDD_TEST_BUTTONS);
+            dlg.onKickIdle = [this](WPARAM, LPARAM)
+            {
+                PostQuitMessage(quitCode);
+                return LRESULT(0);
+            };
+            dialogResult = dlg.DoModal();
+        }
         if (initResult)
             PostQuitMessage(quitCode);
         return initResult;
@@ -56,15 +69,18 @@ TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
     {
         const char* what;
         BOOL initResult;
+        bool quitInDialog;
         int runCalls;
         int expected;
         bool mainWindowLeft;
     };
     const Case cases[] = {
         // The main window has nothing left to serve and goes.
-        {"InitInstance false", FALSE, 0, 0, false},
+        {"InitInstance false", FALSE, false, 0, 0, false},
         // Run ends at WM_QUIT with its code; the main window is left to its owner.
-        {"InitInstance true", TRUE, 1, 9, true},
+        {"InitInstance true", TRUE, false, 1, 9, true},
+        // The modal loop leaves the quit for the program, which ends with its code.
+        {"InitInstance false after a quit in a dialog", FALSE, true, 0, 9, false},
     };
     for (const Case& c : cases)
     {
@@ -72,6 +88,7 @@ TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
         CTestApp app;
         app.initResult = c.initResult;
         app.quitCode = 9;
+        app.quitInDialog = c.quitInDialog;
         HINSTANCE hInstance = GetModuleHandleA(nullptr);
         char szCmdLine[] = "";
         EXPECT_EQ(AfxWinMain(hInstance, nullptr, szCmdLine, SW_SHOW), c.expected);
@@ -81,7 +98,13 @@ TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
         EXPECT_TRUE(app.wasTheApp);
         EXPECT_EQ(app.m_hInstance, hInstance);
         EXPECT_EQ(IsWindow(app.hMainWnd) != FALSE, c.mainWindowLeft);
+        if (c.quitInDialog)
+        {
+            EXPECT_EQ(app.dialogResult, -1);
+        }
     }
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit left over";
     EXPECT_EQ(AfxGetApp(), nullptr) << "the application object is gone";
 }
 

@@ -302,5 +302,31 @@ TEST_F(WindowTest, PaintingAndTheDragIcon)
     probe.UnsubclassWindow();
 }
 
+// What callers write: a handle from an object that may be null, then a test of
+// the object. Built here with the caller's flags, out of the optimiser's reach.
+__attribute__((noipa)) HWND HandleOrDesktop(const CWnd* pWnd)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    return pWnd != nullptr ? hWnd : GetDesktopWindow();
+}
+
+// The tests run in the optimised build that callers ship.
+TEST(SafeHandles, ANullObjectGivesANullHandle)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(nullptr);
+    CImageList* pImageList = CImageList::FromHandlePermanent(nullptr);
+    CDC* volatile pDC = nullptr;
+    EXPECT_EQ(pWnd->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(pImageList->GetSafeHandle(), nullptr);
+    EXPECT_EQ(pDC->GetSafeHdc(), nullptr);
+    EXPECT_EQ(HandleOrDesktop(nullptr), GetDesktopWindow())
+        << "the caller's own test of the pointer stays";
+
+    CWnd wnd;
+    wnd.m_hWnd = GetDesktopWindow();
+    EXPECT_EQ(HandleOrDesktop(&wnd), GetDesktopWindow());
+    wnd.m_hWnd = nullptr;
+}
+
 } // namespace
 } // namespace pellavin::test

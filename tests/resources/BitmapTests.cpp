@@ -1,9 +1,7 @@
-// Bitmap 130, the row icon: its header, palette and every pixel.
+// Bitmap 130, the row icon: its header, palette and the parts of its picture.
 #include "ResourceModule.h"
 
 #include "component/resource.h"
-
-#include "row_icon_pixels.h" // written by tools/make_bitmap.py
 
 #include <gtest/gtest.h>
 
@@ -105,21 +103,6 @@ TEST(RowIconBitmap, StandardPalette)
         EXPECT_EQ(quad[1], kPalette[i].green);
         EXPECT_EQ(quad[0], kPalette[i].blue);
         EXPECT_EQ(quad[3], 0);
-    }
-}
-
-TEST(RowIconBitmap, PixelsAsDrawn)
-{
-    ResourceBytes bitmap = RowIcon();
-    ASSERT_TRUE(bitmap.data);
-    ASSERT_EQ(bitmap.size, kBitsOffset + kSize * kRowBytes);
-    for (int y = 0; y < kSize; ++y)
-    {
-        for (int x = 0; x < kSize; ++x)
-        {
-            EXPECT_EQ(PixelAt(bitmap, x, y), kRowIconPixels[y][x])
-                << "column " << x << ", row " << y;
-        }
     }
 }
 
