@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ enum Column
     kExpiration,
     kColumnCount
 };
+
+// A one-byte option counts as set when its byte is non-zero: callers may
+// store any byte there, and reading one other than 0 or 1 as a bool is
+// undefined (an unoptimised build tests only its lowest bit).
+inline bool IsOptionSet(const bool& option)
+{
+    unsigned char byte = 0;
+    std::memcpy(&byte, &option, 1);
+    return byte != 0;
+}
 
 // The hide options in column order, as the bytes the caller stored: a one-byte flag
 // may hold any non-zero value, and reading it as bool would be undefined.

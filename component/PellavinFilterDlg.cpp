@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "DialogRules.h"
 
 namespace
@@ -14,14 +12,7 @@ std::uint64_t Ticks(const FILETIME& time)
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// A one-byte option as the byte the caller stored: any non-zero byte is set,
-// where reading a bool that holds another value than 0 or 1 is undefined.
-bool IsSet(const bool& flag)
-{
-    unsigned char byte = 0;
-    std::memcpy(&byte, &flag, 1);
-    return byte != 0;
-}
+using pellavin::IsOptionSet;
 
 } // namespace
 
@@ -96,11 +87,11 @@ bool CPellavinFilterDlg::IsCertificationAuthority(PCCERT_CONTEXT pCertificate)
 
 bool CPellavinFilterDlg::IsListed(PCCERT_CONTEXT pCertificate) const
 {
-    if (IsSet(m_bValidNowOnly) && !IsTimeValidNow(pCertificate))
+    if (IsOptionSet(m_bValidNowOnly) && !IsTimeValidNow(pCertificate))
         return false;
-    if (IsSet(m_bPrivateKeyOnly) && !HasPrivateKey(pCertificate))
+    if (IsOptionSet(m_bPrivateKeyOnly) && !HasPrivateKey(pCertificate))
         return false;
-    if (IsSet(m_bExcludeCAs) && IsCertificationAuthority(pCertificate))
+    if (IsOptionSet(m_bExcludeCAs) && IsCertificationAuthority(pCertificate))
         return false;
     return AllowsPurpose(pCertificate, m_purposes);
 }
