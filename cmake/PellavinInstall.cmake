@@ -34,7 +34,8 @@ install(EXPORT PellavinTargets
 configure_package_config_file(
     "${CMAKE_CURRENT_LIST_DIR}/PellavinConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/PellavinConfig.cmake"
-    INSTALL_DESTINATION "${PELLAVIN_CMAKE_DIR}")
+    INSTALL_DESTINATION "${PELLAVIN_CMAKE_DIR}"
+    PATH_VARS CMAKE_INSTALL_LIBDIR)
 # Same major version, and the same architecture: a 32-bit package does not
 # serve a 64-bit program.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/PellavinConfigVersion.cmake"
@@ -42,4 +43,6 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/PellavinConfigVersion.cm
 install(FILES
     "${PROJECT_BINARY_DIR}/PellavinConfig.cmake"
     "${PROJECT_BINARY_DIR}/PellavinConfigVersion.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/PellavinResourceCheck.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/pellavin_check_resources.py"
     DESTINATION "${PELLAVIN_CMAKE_DIR}")

@@ -1,5 +1,6 @@
 # Cross-compiles 64-bit Windows programs with MinGW-w64 (posix threads, as
-# GoogleTest needs them).
+# GoogleTest needs them). For Pellavin's build and for a caller's project
+# alike: cmake -DCMAKE_TOOLCHAIN_FILE=<this file>. It names nothing of ours.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <tchar.h>
 
 #include "DialogRules.h"
 #include "PurposeTable.h"
@@ -15,6 +16,9 @@ namespace
 const DWORD kCertEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 const COLORREF kIconMask = RGB(255, 0, 255);
 const int kIconWidth = 16;
+
+// The controls of template 129 that the dialog works with.
+const int kTemplateControls[] = {IDC_PROMPT, IDC_CERT_LIST, IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
 
 // The certificate's display name, read in two calls as the name functions
 // want: the size (with the NUL) first, then the text.
@@ -207,6 +211,11 @@ void CPellavinDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CPellavinDlg::OnInitDialog()
 {
+    if (!HasTemplateControls())
+    {
+        EndDialog(-1);
+        return TRUE;
+    }
     CDialog::OnInitDialog();
 
     InitListControl();
@@ -219,6 +228,27 @@ BOOL CPellavinDlg::OnInitDialog()
     FillFromStore(m_hStore);
     m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
     return TRUE;
+}
+
+// A program's own dialog 129 linked in place of ours lacks our controls: the
+// dialog ends before it touches them, and says why in every build, since a
+// program without a debugger attached shows no assertion.
+bool CPellavinDlg::HasTemplateControls()
+{
+    for (int nID : kTemplateControls)
+    {
+        if (::GetDlgItem(m_hWnd, nID) != NULL)
+            continue;
+        TCHAR szMessage[256];
+        ::wsprintf(szMessage,
+                   _T("CPellavinDlg: dialog template %d has no control %d, so it is not the ")
+                       _T("chooser's; does the program have a dialog %d of its own? DoModal ")
+                       _T("returns -1.\n"),
+                   IDD_PICK_CERTIFICATE, nID, IDD_PICK_CERTIFICATE);
+        ::OutputDebugString(szMessage);
+        return false;
+    }
+    return true;
 }
 
 pellavin::HideFlags CPellavinDlg::GetHideFlags() const
@@ -373,7 +403,9 @@ void CPellavinDlg::ArrangeButtons()
 
 void CPellavinDlg::OnDestroy()
 {
-    pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(),
+    // Without its list (a template that is not ours) the dialog has no rows.
+    if (m_wndList.m_hWnd != NULL)
+        pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(),
                                [this](int row)
                                { return m_wndList.GetItemState(row, LVIS_SELECTED) != 0; });
     CDialog::OnDestroy();

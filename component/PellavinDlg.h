@@ -96,6 +96,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool HasTemplateControls();
     pellavin::HideFlags GetHideFlags() const;
     RECT GetChildRect(CWnd* pChild);
 };

@@ -231,6 +231,12 @@ std::vector<Drawn> DrawCertificates(Draw& draw, std::size_t count)
         d.fields.serial.resize(draw.Below(20) + 1);
         for (BYTE& b : d.fields.serial)
             b = static_cast<BYTE>(draw.Below(256));
+        // Never -1 (every byte 0xFF): 64-bit Wine faults encoding that serial
+        // number (CryptEncodeObject fails with 0xC0000005), where 32-bit Wine
+        // encodes it. Twins copy theirs after this.
+        if (std::all_of(d.fields.serial.begin(), d.fields.serial.end(),
+                        [](BYTE b) { return b == 0xFF; }))
+            d.fields.serial.back() = 0x7F;
         if (i > 0 && draw.Percent(10))
         {
             // A twin: the issuer and serial number of an earlier certificate.

@@ -87,7 +87,7 @@ extern "C" int PellavinHighMemoryStart()
     if (heapCount == 0 || heapCount > 256)
     {
         std::fputs("high memory: the heaps were not listed\n", stderr);
-        return 3;
+        ExitProcess(3);
     }
     for (DWORD i = 0; i < heapCount; ++i)
     {
@@ -95,16 +95,16 @@ extern "C" int PellavinHighMemoryStart()
         if (!UseUpLowRoom([heap](SIZE_T size) { return HeapAlloc(heap, 0, size); }))
         {
             std::fputs("high memory: a heap found no room above 4 GB\n", stderr);
-            return 3;
+            ExitProcess(3);
         }
     }
-    // The main thread's stack is below 4 GB; a new thread's is above.
+    // The main thread's stack is below 4 GB; a new thread's is above. The
+    // runtime ends the process from there with the program's status.
     HANDLE thread = CreateThread(nullptr, 0, StartRuntime, nullptr, 0, nullptr);
     if (thread == nullptr)
-        return 3;
+        ExitProcess(3);
     WaitForSingleObject(thread, INFINITE);
     DWORD exitCode = 3;
     GetExitCodeThread(thread, &exitCode);
-    CloseHandle(thread);
-    return static_cast<int>(exitCode);
+    ExitProcess(exitCode);
 }

@@ -1,0 +1,223 @@
+"""Fails a program's build when its own resources take the chooser's numbers.
+
+  pellavin_check_resources.py COMPONENT_OBJECT PROGRAM STAMP
+
+COMPONENT_OBJECT is the chooser's compiled resource object, PROGRAM the linked
+program. The linker merges both resource trees without a word when the same
+type and number come in two languages, and Windows then finds the program's
+own in place of the chooser's: a string-table block of the program's hides
+the chooser's column titles, a dialog of the program's replaces its template.
+In the same language the linker merges the strings of a block, or keeps one
+of two dialogs or bitmaps with no more than a warning.
+On a clash this prints what clashes and what the chooser uses, deletes the
+program, so that a build run again links and checks it again, and exits 1.
+Otherwise it touches STAMP.
+"""
+
+import os
+import struct
+import sys
+
+RT_BITMAP = 2
+RT_DIALOG = 5
+RT_STRING = 6
+KINDS = {RT_BITMAP: "bitmap", RT_DIALOG: "dialog", RT_STRING: "string-table block"}
+
+
+class Malformed(Exception):
+    pass
+
+
+def u16(data, offset):
+    if offset + 2 > len(data):
+        raise Malformed("truncated at %d" % offset)
+    return struct.unpack_from("<H", data, offset)[0]
+
+
+def u32(data, offset):
+    if offset + 4 > len(data):
+        raise Malformed("truncated at %d" % offset)
+    return struct.unpack_from("<I", data, offset)[0]
+
+
+def walk_tree(data, base, to_offset):
+    """{(type, number): {language: data offset or None}} of a resource tree
+    at file offset base; to_offset maps a data entry's address to a file
+    offset (None when it cannot). Named types and names are left out: only
+    numbers can clash with the chooser's."""
+    found = {}
+
+    def entries(offset, depth):
+        if depth > 3:
+            raise Malformed("resource tree too deep")
+        count = u16(data, base + offset + 12) + u16(data, base + offset + 14)
+        for i in range(count):
+            entry = base + offset + 16 + 8 * i
+            yield u32(data, entry), u32(data, entry + 4)
+
+    for type_id, type_off in entries(0, 1):
+        if type_id & 0x80000000 or not type_off & 0x80000000:
+            continue
+        for name_id, name_off in entries(type_off & 0x7FFFFFFF, 2):
+            if name_id & 0x80000000 or not name_off & 0x80000000:
+                continue
+            languages = found.setdefault((type_id, name_id), {})
+            for lang_id, data_off in entries(name_off & 0x7FFFFFFF, 3):
+                if data_off & 0x80000000:
+                    continue
+                rva = u32(data, base + data_off)
+                size = u32(data, base + data_off + 4)
+                languages[lang_id] = (to_offset(rva), size)
+    return found
+
+
+def program_resources(data):
+    """The resource tree of a PE image (32- or 64-bit)."""
+    if data[:2] != b"MZ":
+        raise Malformed("not a Windows program")
+    pe = u32(data, 0x3C)
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise Malformed("not a Windows program")
+    coff = pe + 4
+    sections = u16(data, coff + 2)
+    optional = coff + 20
+    magic = u16(data, optional)
+    directories = optional + (96 if magic == 0x10B else 112)
+    rva = u32(data, directories + 2 * 8)
+    if rva == 0:
+        return {}
+    table = optional + u16(data, coff + 16)
+    spans = []
+    for i in range(sections):
+        header = table + 40 * i
+        spans.append((u32(data, header + 12), max(u32(data, header + 8), u32(data, header + 16)),
+                      u32(data, header + 20)))
+
+    def to_offset(address):
+        for start, size, raw in spans:
+            if start <= address < start + size:
+                return raw + address - start
+        return None
+
+    base = to_offset(rva)
+    if base is None:
+        raise Malformed("resource directory outside every section")
+    return walk_tree(data, base, to_offset)
+
+
+def object_resources(data):
+    """The resource tree of a COFF object's .rsrc section, as windres writes
+    it: its data addresses are section offsets that the linker relocates."""
+    sections = u16(data, 2)
+    table = 20 + u16(data, 16)
+    for i in range(sections):
+        header = table + 40 * i
+        if data[header:header + 8].rstrip(b"\0") == b".rsrc":
+            raw = u32(data, header + 20)
+            return walk_tree(data, raw, lambda address: raw + address)
+    raise Malformed("no .rsrc section")
+
+
+def contents(data, entry):
+    offset, size = entry
+    return None if offset is None else data[offset:offset + size]
+
+
+def block_strings(data, entry):
+    """The numbers within a string-table block that hold a string."""
+    offset, size = entry
+    numbers = []
+    if offset is None:
+        return numbers
+    pos = offset
+    for index in range(16):
+        if pos + 2 > offset + size:
+            break
+        length = u16(data, pos)
+        if length:
+            numbers.append(index)
+        pos += 2 + 2 * length
+    return numbers
+
+
+def ranges(numbers):
+    """1, 2, 3, 4, 6, 7 -> "1 to 4, 6 to 7"."""
+    parts = []
+    for n in sorted(numbers):
+        if parts and parts[-1][1] == n - 1:
+            parts[-1][1] = n
+        else:
+            parts.append([n, n])
+    return ", ".join(str(a) if a == b else "%d to %d" % (a, b) for a, b in parts)
+
+
+def describe(key):
+    kind, number = key
+    if kind == RT_STRING:
+        return "string-table block %d (strings %d to %d)" % (number, 16 * (number - 1),
+                                                             16 * number - 1)
+    return "%s %d" % (KINDS[kind], number)
+
+
+def main(argv):
+    if len(argv) != 4:
+        sys.stderr.write(__doc__)
+        return 2
+    component_path, program_path, stamp = argv[1:]
+    with open(component_path, "rb") as f:
+        component_data = f.read()
+    with open(program_path, "rb") as f:
+        program_data = f.read()
+    try:
+        component = object_resources(component_data)
+        program = program_resources(program_data)
+    except Malformed as error:
+        sys.stderr.write("%s: cannot read the resources: %s\n" % (program_path, error))
+        return 2
+
+    ours = {key: langs for key, langs in component.items() if key[0] in KINDS}
+    clashes = []
+    for key, languages in sorted(ours.items()):
+        found = program.get(key, {})
+        # In another language the program's own stands beside ours, and
+        # Windows may well find it first.
+        theirs = sorted(set(found) - set(languages))
+        if theirs:
+            clashes.append("  %s, in language%s %s" % (
+                describe(key), "s" if len(theirs) > 1 else "",
+                ", ".join("0x%04X" % lang for lang in theirs)))
+        # In the same language the linker keeps one of the two, or merges the
+        # strings of a block: what the program has must be ours as it is.
+        for lang in sorted(set(found) & set(languages)):
+            if contents(program_data, found[lang]) != contents(component_data, languages[lang]):
+                clashes.append("  %s, in language 0x%04X, which differs from the chooser's" % (
+                    describe(key), lang))
+    if not clashes:
+        with open(stamp, "w"):
+            pass
+        return 0
+
+    strings = []
+    blocks = []
+    for key, languages in sorted(ours.items()):
+        if key[0] == RT_STRING:
+            blocks.append(key[1])
+            first = 16 * (key[1] - 1)
+            for entry in languages.values():
+                strings += [first + n for n in block_strings(component_data, entry)]
+    dialogs = [str(n) for kind, n in sorted(ours) if kind == RT_DIALOG]
+    bitmaps = [str(n) for kind, n in sorted(ours) if kind == RT_BITMAP]
+    sys.stderr.write(
+        "%s: error: resources of the program clash with the certificate chooser's "
+        "(Pellavin):\n%s\n"
+        "The chooser uses dialog %s, bitmap %s and string-table blocks %s, that is "
+        "strings %s (block k holds strings 16(k-1) to 16k-1). Give the program's own "
+        "resources other numbers: strings from %d on.\n"
+        % (program_path, "\n".join(clashes), ", ".join(dialogs), ", ".join(bitmaps),
+           ranges(blocks), ranges(set(strings)), 16 * max(blocks)))
+    os.remove(program_path)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

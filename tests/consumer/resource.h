@@ -1,0 +1,9 @@
+// Resource numbers of the consumer program, apart from the chooser's.
+#pragma once
+
+// Strings
+#define IDS_CONSUMER_PROMPT 200
+
+// Numbers that the chooser uses, for the builds that must fail
+#define IDS_CONSUMER_CLASHING 5
+#define IDD_CONSUMER_CLASHING 129
