@@ -156,8 +156,7 @@ CPellavinDlg::CPellavinDlg(CWnd* pParent)
 
 CPellavinDlg::~CPellavinDlg()
 {
-    for (PCCERT_CONTEXT pCertificate : m_certificates)
-        CertFreeCertificateContext(pCertificate);
+    ReleaseRows();
     if (m_pPreselected != NULL)
         CertFreeCertificateContext(m_pPreselected);
 }
@@ -209,8 +208,21 @@ void CPellavinDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CERT_LIST, m_wndList);
 }
 
+void CPellavinDlg::ReleaseRows()
+{
+    for (PCCERT_CONTEXT pCertificate : m_certificates)
+        CertFreeCertificateContext(pCertificate);
+    m_certificates.clear();
+    m_selected.clear();
+}
+
 BOOL CPellavinDlg::OnInitDialog()
 {
+    // An object shown before starts afresh: the rows, their references and
+    // the image list of that showing go, so that the results are this one's.
+    ReleaseRows();
+    m_imageList.DeleteImageList();
+
     if (!HasTemplateControls())
     {
         EndDialog(-1);
@@ -223,10 +235,15 @@ BOOL CPellavinDlg::OnInitDialog()
     ArrangeButtons();
     InsertColumns();
     // Filling a list that redraws after every cell is many times slower; the
-    // dialog is not shown yet, so nobody sees the difference.
-    m_wndList.SendMessage(WM_SETREDRAW, FALSE, 0);
+    // dialog is not shown yet, so nobody sees the difference. Turning redraw
+    // back on makes a window visible, so a list that a derived class hid is
+    // left as it is.
+    const bool bSuspendRedraw = (m_wndList.GetStyle() & WS_VISIBLE) != 0;
+    if (bSuspendRedraw)
+        m_wndList.SendMessage(WM_SETREDRAW, FALSE, 0);
     FillFromStore(m_hStore);
-    m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
+    if (bSuspendRedraw)
+        m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
     return TRUE;
 }
 

@@ -62,7 +62,8 @@ public:
     // Returns whether a preselection is held. Call it before DoModal.
     bool SetSelectedCertificate(PCCERT_CONTEXT pCertificate);
 
-    // Results. Each returned context is a new reference that the caller frees.
+    // Results of the last showing (each DoModal starts afresh). Each returned
+    // context is a new reference that the caller frees.
     int GetCertificateCount() const;
     PCCERT_CONTEXT GetCertificate(int nIndex, bool* pbSelected) const;
     // Finds the first selected entry at or after nPosition and sets nPosition
@@ -96,6 +97,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Frees every row's reference and empties both sequences.
+    void ReleaseRows();
     bool HasTemplateControls();
     pellavin::HideFlags GetHideFlags() const;
     RECT GetChildRect(CWnd* pChild);

@@ -69,7 +69,7 @@ INT_PTR CDialog::DoModal()
     if (bOwnerDisabled)
         ::EnableWindow(hWndOwner, FALSE);
 
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     ++state.nModalLevel;
     m_bContinueModal = true;
     AfxHookWindowCreate(this);
@@ -104,14 +104,20 @@ HWND CDialog::GetModalOwner() const
     CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     HWND hWndOwner = pOwner != nullptr && pOwner != this ? pOwner->m_hWnd : nullptr;
     // A child window cannot own a dialog: its top-level window does.
-    while (hWndOwner != nullptr && (::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
+    while (hWndOwner != nullptr && (::GetWindowLong(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
         hWndOwner = ::GetParent(hWndOwner);
+    // Without a parent the dialog goes over the window the user is in, which
+    // may be a dialog already running over the main window: owned by the main
+    // window, which that dialog has disabled, it would leave that dialog free
+    // to take clicks, or to end, underneath.
+    if (m_pParentWnd == nullptr && hWndOwner != nullptr)
+        hWndOwner = ::GetLastActivePopup(hWndOwner);
     return hWndOwner;
 }
 
 void CDialog::RunModalLoop()
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     // A template without WS_VISIBLE is shown once initialisation is over and
     // the queue first runs empty, as the system's own modal dialogs are.
     bool bShowWhenIdle = (GetStyle() & WS_VISIBLE) == 0;
@@ -131,6 +137,14 @@ void CDialog::RunModalLoop()
                     UpdateWindow();
                     bShowWhenIdle = false;
                 }
+                // As the system's own dialogs do, the owner hears once per
+                // idle phase that its dialog waits for input.
+                HWND hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
+                if (hWndOwner != nullptr)
+                    ::SendMessage(hWndOwner, WM_ENTERIDLE, MSGF_DIALOGBOX,
+                                  reinterpret_cast<LPARAM>(m_hWnd));
+                if (!ContinueModal())
+                    return;
             }
             if (SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++) == 0)
                 bIdle = false;

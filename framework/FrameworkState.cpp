@@ -3,15 +3,50 @@
 
 #include <cstdio>
 
-AFX_FRAMEWORK_STATE& AfxGetFrameworkState()
+namespace
 {
-    static AFX_FRAMEWORK_STATE* const pState = new AFX_FRAMEWORK_STATE;
+
+// Both trivially destructible, so that they can be read at any time, also
+// after the thread's destructors have run.
+thread_local AFX_THREAD_STATE* t_pThreadState = nullptr; // owned by t_threadStateOwner
+thread_local bool t_bThreadEnding = false;
+
+// Frees the thread's state when the thread ends.
+struct CThreadStateOwner
+{
+    ~CThreadStateOwner()
+    {
+        t_bThreadEnding = true;
+        delete t_pThreadState;
+        t_pThreadState = nullptr;
+    }
+};
+thread_local CThreadStateOwner t_threadStateOwner;
+
+} // namespace
+
+AFX_MODULE_STATE& AfxGetModuleState()
+{
+    static AFX_MODULE_STATE* const pState = new AFX_MODULE_STATE;
     return *pState;
+}
+
+AFX_THREAD_STATE& AfxGetThreadState()
+{
+    if (t_pThreadState == nullptr)
+    {
+        t_pThreadState = new AFX_THREAD_STATE;
+        // The first use of the owner registers its destructor for this
+        // thread; once that has run, a late state is left to the process's end.
+        if (!t_bThreadEnding)
+            (void)&t_threadStateOwner;
+    }
+    return *t_pThreadState;
 }
 
 void AfxDeleteTempObjects(int nLevel)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     state.windows.DeleteTemporaries(nLevel,
                                     [](CWnd* pWnd)
                                     {
@@ -38,7 +73,7 @@ void AfxInitCommonControls()
 
 bool AfxIsIdleMessage(const MSG* pMsg)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     switch (pMsg->message)
     {
     case WM_MOUSEMOVE:
@@ -60,6 +95,16 @@ bool AfxIsIdleMessage(const MSG* pMsg)
 
 BOOL AfxPreTranslateMessage(MSG* pMsg)
 {
+    // On its own thread the application comes first: that is where a program
+    // keeps its accelerators, and its default walks the windows.
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_nThreadID == ::GetCurrentThreadId())
+        return pApp->PreTranslateMessage(pMsg);
+    return AfxWalkPreTranslateTree(pMsg);
+}
+
+BOOL AfxWalkPreTranslateTree(MSG* pMsg)
+{
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
     {
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -74,19 +119,19 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
 
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
-    const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    const AFX_MODULE_STATE& state = AfxGetModuleState();
     return state.hInstance != nullptr ? state.hInstance : ::GetModuleHandleA(nullptr);
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle()
 {
-    const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    const AFX_MODULE_STATE& state = AfxGetModuleState();
     return state.hResource != nullptr ? state.hResource : AfxGetInstanceHandle();
 }
 
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource)
 {
-    AfxGetFrameworkState().hResource = hInstResource;
+    AfxGetModuleState().hResource = hInstResource;
 }
 
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)

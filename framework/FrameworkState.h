@@ -1,5 +1,8 @@
-// The class library's own state. Everything runs on one user-interface
-// thread, so there is one set of handle maps and one window-creation hook.
+// The class library's own state: the module's, one for the process, and each
+// thread's. Windows belong to the thread that made them, so the handle maps,
+// the window being created, the creation hook and the modal level are the
+// thread's own: threads that each run dialogs need no locks and never see or
+// delete each other's objects.
 #pragma once
 
 #include "afxcmn.h"
@@ -77,12 +80,16 @@ private:
     std::map<THandle, TempEntry> m_temporary;
 };
 
-struct AFX_FRAMEWORK_STATE
+// Written while the program starts and read afterwards.
+struct AFX_MODULE_STATE
 {
     CWinApp* pApp = nullptr; // not owned: the one application object
     HINSTANCE hInstance = nullptr;
     HINSTANCE hResource = nullptr;
+};
 
+struct AFX_THREAD_STATE
+{
     CHandleMap<CWnd, HWND> windows;
     CHandleMap<CImageList, HIMAGELIST> imageLists;
 
@@ -108,7 +115,11 @@ struct AFX_FRAMEWORK_STATE
 // Ready before any static object of the program is constructed, whatever the
 // link order, and never destroyed, so static objects may use it in their
 // destructors too.
-AFX_FRAMEWORK_STATE& AfxGetFrameworkState();
+AFX_MODULE_STATE& AfxGetModuleState();
+
+// The calling thread's state, made on its first use and freed when the
+// thread ends. Static objects destroyed after that get a fresh, empty one.
+AFX_THREAD_STATE& AfxGetThreadState();
 
 // Deletes the temporary wrappers made at nLevel or deeper.
 void AfxDeleteTempObjects(int nLevel);
@@ -120,9 +131,14 @@ void AfxInitCommonControls();
 // idle processing; repeated mouse moves, paints and the caret's timer do not.
 bool AfxIsIdleMessage(const MSG* pMsg);
 
+// The thread's pre-translation chain, which the modal loops run each message
+// through: the application's PreTranslateMessage, whose default is
+// AfxWalkPreTranslateTree; TRUE when the message was taken.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
+
 // Offers the message to our windows from its target up to its top-level
 // window (dialog keyboard navigation); TRUE when one of them took it.
-BOOL AfxPreTranslateMessage(MSG* pMsg);
+BOOL AfxWalkPreTranslateTree(MSG* pMsg);
 
 // Window creation for an object: between the two calls, the first window
 // created on the thread is attached to pWnd and subclassed before it gets its

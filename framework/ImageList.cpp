@@ -34,7 +34,7 @@ BOOL CImageList::Attach(HIMAGELIST hImageList)
     ASSERT(FromHandlePermanent(hImageList) == nullptr);
     if (hImageList == nullptr)
         return FALSE;
-    AfxGetFrameworkState().imageLists.SetPermanent(hImageList, this);
+    AfxGetThreadState().imageLists.SetPermanent(hImageList, this);
     m_hImageList = hImageList;
     return TRUE;
 }
@@ -43,7 +43,7 @@ HIMAGELIST CImageList::Detach()
 {
     HIMAGELIST hImageList = m_hImageList;
     if (hImageList != nullptr)
-        AfxGetFrameworkState().imageLists.RemovePermanent(hImageList, this);
+        AfxGetThreadState().imageLists.RemovePermanent(hImageList, this);
     m_hImageList = nullptr;
     return hImageList;
 }
@@ -70,7 +70,7 @@ CImageList* CImageList::FromHandle(HIMAGELIST hImageList)
 {
     if (hImageList == nullptr)
         return nullptr;
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     if (CImageList* pImageList = state.imageLists.LookupPermanent(hImageList))
         return pImageList;
     if (CImageList* pImageList = state.imageLists.LookupTemporary(hImageList))
@@ -83,6 +83,6 @@ CImageList* CImageList::FromHandle(HIMAGELIST hImageList)
 
 CImageList* CImageList::FromHandlePermanent(HIMAGELIST hImageList)
 {
-    return hImageList != nullptr ? AfxGetFrameworkState().imageLists.LookupPermanent(hImageList)
+    return hImageList != nullptr ? AfxGetThreadState().imageLists.LookupPermanent(hImageList)
                                  : nullptr;
 }

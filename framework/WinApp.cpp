@@ -7,22 +7,24 @@
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName)
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+    : m_nThreadID(::GetCurrentThreadId()), m_pszAppName(lpszAppName)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_MODULE_STATE& state = AfxGetModuleState();
     ASSERT(state.pApp == nullptr); // one application object per program
     state.pApp = this;
 }
 
 CWinApp::~CWinApp()
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_MODULE_STATE& state = AfxGetModuleState();
     if (state.pApp == this)
         state.pApp = nullptr;
 }
 
 void CWinApp::InitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
 {
+    m_nThreadID = ::GetCurrentThreadId();
     m_hInstance = hInstance;
     m_lpCmdLine = lpCmdLine;
     m_nCmdShow = nCmdShow;
@@ -64,7 +66,7 @@ int CWinApp::ExitInstance()
 
 int CWinApp::Run()
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     state.bAppLoopRunning = true;
     bool bIdle = true;
     LONG lIdleCount = 0;
@@ -106,7 +108,7 @@ BOOL CWinApp::OnIdle(LONG lCount)
 
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 {
-    return AfxPreTranslateMessage(pMsg);
+    return AfxWalkPreTranslateTree(pMsg);
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
@@ -122,18 +124,21 @@ HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
 
 CWinApp* AFXAPI AfxGetApp()
 {
-    return AfxGetFrameworkState().pApp;
+    return AfxGetModuleState().pApp;
 }
 
 CWnd* AFXAPI AfxGetMainWnd()
 {
+    // The main window is the application thread's; other threads have none.
     CWinApp* pApp = AfxGetApp();
-    return pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+    if (pApp == nullptr || pApp->m_nThreadID != ::GetCurrentThreadId())
+        return nullptr;
+    return pApp->m_pMainWnd;
 }
 
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_MODULE_STATE& state = AfxGetModuleState();
     state.hInstance = hInstance;
     state.hResource = hInstance;
     AfxInitCommonControls();

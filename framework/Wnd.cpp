@@ -61,7 +61,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     if (pWnd == nullptr)
         return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
 
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     const MSG msgOuter = state.msgLastSent;
     state.msgLastSent.hwnd = hWnd;
     state.msgLastSent.message = nMsg;
@@ -94,7 +94,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (hWnd == nullptr)
         return nullptr;
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     if (CWnd* pWnd = state.windows.LookupPermanent(hWnd))
         return pWnd;
     if (CWnd* pWnd = state.windows.LookupTemporary(hWnd))
@@ -107,7 +107,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    return hWnd != nullptr ? AfxGetFrameworkState().windows.LookupPermanent(hWnd) : nullptr;
+    return hWnd != nullptr ? AfxGetThreadState().windows.LookupPermanent(hWnd) : nullptr;
 }
 
 BOOL CWnd::Attach(HWND hWndNew)
@@ -116,7 +116,7 @@ BOOL CWnd::Attach(HWND hWndNew)
     ASSERT(FromHandlePermanent(hWndNew) == nullptr);
     if (hWndNew == nullptr)
         return FALSE;
-    AfxGetFrameworkState().windows.SetPermanent(hWndNew, this);
+    AfxGetThreadState().windows.SetPermanent(hWndNew, this);
     m_hWnd = hWndNew;
     return TRUE;
 }
@@ -125,7 +125,7 @@ HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
     if (hWnd != nullptr)
-        AfxGetFrameworkState().windows.RemovePermanent(hWnd, this);
+        AfxGetThreadState().windows.RemovePermanent(hWnd, this);
     m_hWnd = nullptr;
     return hWnd;
 }
@@ -185,7 +185,7 @@ void CWnd::OnFinalDestroy()
     {
         pApp->m_pMainWnd = nullptr;
         // Without its main window the application's message loop has nothing left to do.
-        if (AfxGetFrameworkState().bAppLoopRunning)
+        if (AfxGetThreadState().bAppLoopRunning)
             ::PostQuitMessage(0);
     }
     PostNcDestroy();
@@ -511,12 +511,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 const MSG* CWnd::GetCurrentMessage()
 {
-    return &AfxGetFrameworkState().msgLastSent;
+    return &AfxGetThreadState().msgLastSent;
 }
 
 LRESULT CWnd::Default()
 {
-    const MSG& msg = AfxGetFrameworkState().msgLastSent;
+    const MSG& msg = AfxGetThreadState().msgLastSent;
     ASSERT(msg.hwnd == m_hWnd);
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
@@ -538,7 +538,7 @@ HCURSOR CWnd::OnQueryDragIcon()
 
 static LRESULT CALLBACK CbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     HWND hWnd = reinterpret_cast<HWND>(wParam);
     if (nCode == HCBT_CREATEWND && state.pWndInit != nullptr && !IsInputMethodWindow(hWnd))
     {
@@ -551,7 +551,7 @@ static LRESULT CALLBACK CbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
 
 void AfxHookWindowCreate(CWnd* pWnd)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     ASSERT(state.pWndInit == nullptr);
     state.pWndInit = pWnd;
     if (state.hHookCbt == nullptr)
@@ -561,7 +561,7 @@ void AfxHookWindowCreate(CWnd* pWnd)
 
 void AfxUnhookWindowCreate()
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     if (state.hHookCbt != nullptr)
         ::UnhookWindowsHookEx(state.hHookCbt);
     state.hHookCbt = nullptr;

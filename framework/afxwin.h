@@ -206,8 +206,8 @@ public:
     operator HWND() const { return m_hWnd; }
 
     // The object of ours for a window, or else a temporary one that the
-    // framework deletes when its modal loop next goes idle: use it at once,
-    // never keep it.
+    // framework deletes when the thread's modal loop next goes idle: use it
+    // at once, never keep it. Objects belong to the thread that made them.
     static CWnd* FromHandle(HWND hWnd);
     // The object of ours for a window, or null.
     static CWnd* FromHandlePermanent(HWND hWnd);
@@ -418,8 +418,9 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
-    // Not owned; cleared when that object or its window goes. It owns the
-    // dialogs shown without a parent. The application quits when its window
+    // Not owned; cleared when that object or its window goes. Its last
+    // active popup owns the dialogs shown without a parent on the
+    // application's thread. The application quits when its window
     // is destroyed only while Run's loop runs: a dialog shown from an
     // InitInstance that returns FALSE may be the main window here and other
     // windows still follow it. The platform's class library posts WM_QUIT
@@ -427,6 +428,10 @@ public:
     // that comes after, so portable programs make such a dialog the main
     // window only when nothing is shown after it.
     CWnd* m_pMainWnd = nullptr;
+    // The thread that runs the application: the one that made the object,
+    // then the one that calls AfxWinMain. Only there do AfxGetMainWnd and
+    // the modal loops see the application.
+    DWORD m_nThreadID;
     HINSTANCE m_hInstance = nullptr;
     LPTSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;

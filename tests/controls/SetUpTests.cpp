@@ -95,6 +95,102 @@ TEST(ListSetUp, StylesAndSelectionModeFollowTheOption)
     }
 }
 
+// A derived chooser that hides its list in one of the set-up hooks, and
+// records what reaches the list around the fill.
+class CHidingListDlg : public CPellavinDlg
+{
+public:
+    enum HideIn
+    {
+        kNowhere,
+        kInitListControl,
+        kArrangeButtons,
+    };
+
+    explicit CHidingListDlg(HideIn hideIn) : m_hideIn(hideIn) {}
+
+    // "redraw off", "redraw on" and "rows" for a run of insertions, in order.
+    std::vector<std::string> events;
+
+protected:
+    void InitListControl() override
+    {
+        CPellavinDlg::InitListControl();
+        SetWindowSubclass(m_wndList.GetSafeHwnd(), Record, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (m_hideIn == kInitListControl)
+            m_wndList.ShowWindow(SW_HIDE);
+    }
+
+    void ArrangeButtons() override
+    {
+        CPellavinDlg::ArrangeButtons();
+        if (m_hideIn == kArrangeButtons)
+            m_wndList.ShowWindow(SW_HIDE);
+    }
+
+private:
+    static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR data)
+    {
+        auto* dlg = reinterpret_cast<CHidingListDlg*>(data);
+        switch (message)
+        {
+        case WM_SETREDRAW:
+            dlg->events.push_back(wParam ? "redraw on" : "redraw off");
+            break;
+        case LVM_INSERTITEMA:
+        case LVM_INSERTITEMW:
+            if (dlg->events.empty() || dlg->events.back() != "rows")
+                dlg->events.push_back("rows");
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, Record, id);
+            break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HideIn m_hideIn;
+};
+
+// WM_SETREDRAW TRUE makes a hidden window visible on Windows (Wine leaves the
+// style alone), so a list that a derived class hid gets no WM_SETREDRAW.
+TEST(ListSetUp, RedrawIsSuspendedOnlyForAVisibleList)
+{
+    struct Case
+    {
+        const char* what;
+        CHidingListDlg::HideIn hideIn;
+        std::vector<std::string> events;
+        bool visibleAfter;
+    };
+    const Case cases[] = {
+        {"the template's visible list", CHidingListDlg::kNowhere,
+         {"redraw off", "rows", "redraw on"}, true},
+        {"hidden in InitListControl", CHidingListDlg::kInitListControl, {"rows"}, false},
+        {"hidden in ArrangeButtons", CHidingListDlg::kArrangeButtons, {"rows"}, false},
+    };
+    UniqueStore store = MakeMemoryStore({"alice", "bob", "carol"});
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        CHidingListDlg dlg(test.hideIn);
+        dlg.m_hStore = store.get();
+        LONG style = 0;
+        int rows = 0;
+        ShowDialog(dlg,
+                   [&](HWND, HWND list)
+                   {
+                       style = GetWindowLongA(list, GWL_STYLE);
+                       rows = ItemCount(list);
+                   });
+        EXPECT_EQ(dlg.events, test.events);
+        EXPECT_EQ((style & WS_VISIBLE) != 0, test.visibleAfter);
+        EXPECT_EQ(rows, 3);
+    }
+    EXPECT_TRUE(CloseStoreChecked(std::move(store)));
+}
+
 struct CustomTextCase
 {
     const char* title;

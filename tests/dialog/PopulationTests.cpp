@@ -422,4 +422,55 @@ TEST(Population, ARowTheListRefusesHasNoEntry)
     EXPECT_TRUE(CloseStoreChecked(std::move(store)));
 }
 
+HIMAGELIST SmallImages(HWND list)
+{
+    return reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+}
+
+// A second DoModal on one object: the results are those of the last showing,
+// and nothing of the first is kept or leaked.
+TEST(Population, ASecondShowingStartsAfresh)
+{
+    UniqueStore store = MakeMemoryStore({"alice", "bob", "carol"});
+    const std::vector<std::string> order = EnumerationOrder(store.get());
+    {
+        CPellavinDlg dlg;
+        dlg.m_hStore = store.get();
+        HIMAGELIST firstImages = nullptr;
+        ShowDialog(dlg, [&](HWND, HWND list) { firstImages = SmallImages(list); });
+        ASSERT_EQ(Flags(dlg), (std::vector<bool>{true, false, false}));
+
+        HIMAGELIST secondImages = nullptr;
+        Shown shown;
+        ShowDialog(dlg,
+                   [&](HWND, HWND list)
+                   {
+                       secondImages = SmallImages(list);
+                       shown = ReadList(list);
+                       SetSelected(list, -1, false);
+                       SetSelected(list, 2, true);
+                   });
+
+        EXPECT_EQ(shown.labels, order);
+        EXPECT_EQ(shown.selected, (std::vector<bool>{true, false, false}))
+            << "the second showing starts from the first row again";
+        EXPECT_EQ(Flags(dlg), (std::vector<bool>{false, false, true}));
+        ExpectEntriesFollowStore(dlg, store.get());
+        int position = 0;
+        UniqueCert chosen(dlg.GetNextSelectedCertificate(position));
+        EXPECT_EQ(position, 2);
+        EXPECT_EQ(SubjectName(chosen.get()), order[2]);
+        ++position;
+        EXPECT_EQ(UniqueCert(dlg.GetNextSelectedCertificate(position)).get(), nullptr);
+        EXPECT_EQ(position, -1);
+
+        // Two image lists alive at once have two handles; the second may take
+        // the place of the first once that is destroyed.
+        EXPECT_TRUE(secondImages == firstImages || !IsImageListAlive(firstImages))
+            << "the first showing's image list is still there";
+        EXPECT_TRUE(IsImageListAlive(secondImages));
+    }
+    EXPECT_TRUE(CloseStoreChecked(std::move(store))) << "a reference of a showing leaked";
+}
+
 } // namespace

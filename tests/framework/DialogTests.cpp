@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cctype>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pellavin::test
@@ -229,7 +232,7 @@ TEST(DialogTest, ADialogRunsInsideAnotherOnesHandler)
         CWnd* pOk = outer.GetDlgItem(IDOK);
         innerResult = inner.DoModal();
         // The inner loop deleted only the temporary objects of its own level.
-        outerTemporaryKept = AfxGetFrameworkState().windows.LookupTemporary(hOk) == pOk;
+        outerTemporaryKept = AfxGetThreadState().windows.LookupTemporary(hOk) == pOk;
     };
     bool outerEnabledUnderInner = true;
     bool ownerEnabledUnderInner = true;
@@ -292,9 +295,138 @@ TEST(DialogTest, PostedMessagesKeepTheirFullWidthThroughTheModalLoop)
     EXPECT_EQ(dlg.lParamSeen, kFullWidthLParam);
 }
 
+// The main window opens dialog A, and A's handler a dialog with no parent: that
+// one is owned by A, the window the user is in, which it disables meanwhile.
+TEST(DialogTest, WithoutAParentTheMainWindowsLastActivePopupOwns)
+{
+    OwnerWindow mainWindow;
+    CWinApp app;
+    app.m_pMainWnd = mainWindow.Get();
+    CProbeDialog outer(IDD_TEST_BUTTONS, mainWindow.Get());
+    CProbeDialog inner(IDD_TEST_VISIBLE);
+    HWND outerAfterInner = nullptr;
+    bool outerEnabledAfterInner = false;
+    HWND activeAfterInner = nullptr;
+    outer.onCommand = [&]
+    {
+        inner.DoModal();
+        outerAfterInner = outer.m_hWnd;
+        outerEnabledAfterInner = IsWindowEnabled(outer.m_hWnd) != FALSE;
+        activeAfterInner = GetActiveWindow();
+    };
+    HWND innerOwner = nullptr;
+    bool outerEnabledUnderInner = true;
+    bool mainEnabledUnderInner = true;
+
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            return IsShown(outer) && PostMessageA(outer.m_hWnd, WM_COMMAND,
+                                                  MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) != FALSE;
+        },
+        [&]
+        {
+            if (!IsShown(inner))
+                return false;
+            innerOwner = GetWindow(inner.m_hWnd, GW_OWNER);
+            outerEnabledUnderInner = IsWindowEnabled(outer.m_hWnd) != FALSE;
+            mainEnabledUnderInner = IsWindowEnabled(mainWindow.Handle()) != FALSE;
+            return ClickButton(inner.m_hWnd, IDOK);
+        },
+        [&] { return inner.m_hWnd == nullptr && ClickButton(outer.m_hWnd, IDCANCEL); },
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    ASSERT_NE(outerAfterInner, nullptr);
+    EXPECT_EQ(innerOwner, outerAfterInner);
+    EXPECT_FALSE(outerEnabledUnderInner) << "the user could click the dialog underneath";
+    EXPECT_FALSE(mainEnabledUnderInner);
+    EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_EQ(activeAfterInner, outerAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(mainWindow.Handle()));
+}
+
+// An application that handles F5 as an accelerator of its own.
+class CAcceleratorApp : public CWinApp
+{
+public:
+    int keysSeen = 0;
+    int acceleratorsTaken = 0;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN)
+        {
+            ++keysSeen;
+            if (pMsg->wParam == VK_F5)
+            {
+                ++acceleratorsTaken;
+                return TRUE;
+            }
+        }
+        return CWinApp::PreTranslateMessage(pMsg);
+    }
+};
+
+TEST(ModalLoopTest, OffersMessagesToTheApplicationFirst)
+{
+    CAcceleratorApp app;
+    CProbeDialog dlg(IDD_TEST_BUTTONS);
+    auto schedule = ScheduleOnModalLoop({
+        [&] { return IsShown(dlg) && PressKey(nullptr, VK_F5); },
+        // Through the application's base the dialog still gets its keys.
+        [&] { return PressKey(nullptr, VK_ESCAPE); },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(app.acceleratorsTaken, 1);
+    EXPECT_EQ(app.keysSeen, 2);
+}
+
+// Records the WM_ENTERIDLE messages that a window receives.
+struct EnterIdleLog
+{
+    std::vector<std::pair<WPARAM, LPARAM>> messages;
+
+    static LRESULT CALLBACK Record(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR, DWORD_PTR data)
+    {
+        if (nMsg == WM_ENTERIDLE)
+            reinterpret_cast<EnterIdleLog*>(data)->messages.emplace_back(wParam, lParam);
+        return DefSubclassProc(hWnd, nMsg, wParam, lParam);
+    }
+};
+
+TEST(ModalLoopTest, TellsTheOwnerWhenItGoesIdle)
+{
+    OwnerWindow owner;
+    EnterIdleLog log;
+    ASSERT_TRUE(SetWindowSubclass(owner.Handle(), EnterIdleLog::Record, 1,
+                                  reinterpret_cast<DWORD_PTR>(&log)));
+    CProbeDialog dlg(IDD_TEST_BUTTONS, owner.Get());
+    HWND hDialog = nullptr;
+    size_t toldAtFirstKick = 0;
+    dlg.onKickIdle = [&](WPARAM, LPARAM)
+    {
+        hDialog = dlg.m_hWnd;
+        toldAtFirstKick = log.messages.size();
+        dlg.EndDialog(IDOK);
+        return LRESULT(0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    RemoveWindowSubclass(owner.Handle(), EnterIdleLog::Record, 1);
+
+    ASSERT_NE(hDialog, nullptr);
+    EXPECT_EQ(toldAtFirstKick, 1u) << "once the queue runs empty, before the idle pass";
+    ASSERT_FALSE(log.messages.empty());
+    for (const auto& message : log.messages)
+    {
+        EXPECT_EQ(message.first, static_cast<WPARAM>(MSGF_DIALOGBOX));
+        EXPECT_EQ(message.second, reinterpret_cast<LPARAM>(hDialog));
+    }
+}
+
 TEST(DialogTest, ObjectsForWindowsDoNotPileUpOverManyShowings)
 {
-    const AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    const AFX_THREAD_STATE& state = AfxGetThreadState();
     const size_t permanentBefore = state.windows.GetPermanentCount();
     const size_t temporaryBefore = state.windows.GetTemporaryCount();
     size_t mostTemporaryAtIdle = 0;

@@ -270,7 +270,7 @@ TEST_F(WindowTest, AnObjectTakesItsWindowAlong)
 
 TEST_F(WindowTest, TemporaryObjectsStandForWindowsNotOurs)
 {
-    AFX_FRAMEWORK_STATE& state = AfxGetFrameworkState();
+    AFX_THREAD_STATE& state = AfxGetThreadState();
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     ASSERT_NE(pWnd, nullptr);
     EXPECT_EQ(pWnd->m_hWnd, hWnd);
