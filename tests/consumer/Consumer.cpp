@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <tchar.h>
 
+#include <string>
+
 #include "PellavinFilterDlg.h"
 #include "resource.h"
 
@@ -44,6 +46,19 @@ CString GetSubjectName(PCCERT_CONTEXT pCert)
 }
 
 CString g_strSelected; // the label of the row the timer selected
+
+// Standard output in UTF-8, whichever character set the program is built for.
+void Print(const CString& text)
+{
+#ifdef UNICODE
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+    std::string bytes(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &bytes[0], n, NULL, NULL);
+    fputs(bytes.c_str(), stdout);
+#else
+    fputs(text, stdout);
+#endif
+}
 
 // As a user would: once the chooser is up, select its last row and press OK.
 void CALLBACK OnTick(HWND, UINT, UINT_PTR idTimer, DWORD)
@@ -97,7 +112,7 @@ BOOL CConsumerApp::InitInstance()
     LocalFree(ppszArgs);
     if (!bAdded)
     {
-        _tprintf(_T("could not read the certificates\n"));
+        Print(_T("could not read the certificates\n"));
         CertCloseStore(hStore, 0);
         return FALSE;
     }
@@ -113,14 +128,16 @@ BOOL CConsumerApp::InitInstance()
     PCCERT_CONTEXT pChosen = nResult == IDOK ? dlg.GetNextSelectedCertificate(pos) : NULL;
     if (pChosen != NULL)
     {
-        _tprintf(_T("selected: %s\nchosen: %s\n"), static_cast<LPCTSTR>(g_strSelected),
-                 static_cast<LPCTSTR>(GetSubjectName(pChosen)));
+        Print(_T("selected: ") + g_strSelected + _T("\nchosen: ") + GetSubjectName(pChosen) +
+              _T("\n"));
         CertFreeCertificateContext(pChosen);
         m_nExitCode = 0;
     }
     else
     {
-        _tprintf(_T("nothing chosen: DoModal returned %d\n"), static_cast<int>(nResult));
+        TCHAR szLine[64];
+        wsprintf(szLine, _T("nothing chosen: DoModal returned %d\n"), static_cast<int>(nResult));
+        Print(szLine);
     }
     fflush(stdout);
     CertCloseStore(hStore, 0);
