@@ -23,7 +23,7 @@ CString GetSubjectName(PCCERT_CONTEXT pCertificate)
         CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, NULL, 0);
     if (n <= 1)
         return text;
-    LPTSTR buffer = text.GetBuffer(static_cast<int>(n));
+    TCHAR* buffer = text.GetBuffer(static_cast<int>(n));
     if (CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, buffer, n) == 0)
         buffer[0] = _T('\0');
     text.ReleaseBuffer();
