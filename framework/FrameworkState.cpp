@@ -16,6 +16,9 @@ struct CThreadStateOwner
 {
     ~CThreadStateOwner()
     {
+        // Temporary objects made outside any modal loop wait for no idle pass.
+        if (t_pThreadState != nullptr)
+            AfxDeleteTempObjects(0);
         t_bThreadEnding = true;
         delete t_pThreadState;
         t_pThreadState = nullptr;

@@ -165,8 +165,10 @@ TEST(ListSetUp, RedrawIsSuspendedOnlyForAVisibleList)
         bool visibleAfter;
     };
     const Case cases[] = {
-        {"the template's visible list", CHidingListDlg::kNowhere,
-         {"redraw off", "rows", "redraw on"}, true},
+        {"the template's visible list",
+         CHidingListDlg::kNowhere,
+         {"redraw off", "rows", "redraw on"},
+         true},
         {"hidden in InitListControl", CHidingListDlg::kInitListControl, {"rows"}, false},
         {"hidden in ArrangeButtons", CHidingListDlg::kArrangeButtons, {"rows"}, false},
     };

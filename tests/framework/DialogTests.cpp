@@ -386,8 +386,8 @@ struct EnterIdleLog
 {
     std::vector<std::pair<WPARAM, LPARAM>> messages;
 
-    static LRESULT CALLBACK Record(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR data)
+    static LRESULT CALLBACK Record(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR data)
     {
         if (nMsg == WM_ENTERIDLE)
             reinterpret_cast<EnterIdleLog*>(data)->messages.emplace_back(wParam, lParam);
