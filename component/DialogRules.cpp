@@ -101,4 +101,33 @@ void CaptureSelection(std::vector<bool>& selected, int itemCount,
         selected[static_cast<std::size_t>(row)] = isRowSelected(row);
 }
 
+Validity ClassifyValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::uint64_t now)
+{
+    if (now < notBefore)
+        return Validity::NotYetValid;
+    if (now > notAfter)
+        return Validity::Expired;
+    return Validity::Valid;
+}
+
+bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
+                      const std::vector<std::string>& wanted)
+{
+    // anyExtendedKeyUsage (RFC 5280, 4.2.1.12)
+    static const char kAnyPurpose[] = "2.5.29.37.0";
+    if (wanted.empty() || allPurposes)
+        return true;
+    for (const std::string& usage : usages)
+    {
+        if (usage == kAnyPurpose)
+            return true;
+        for (const std::string& purpose : wanted)
+        {
+            if (usage == purpose)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace pellavin

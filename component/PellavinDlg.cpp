@@ -114,15 +114,7 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     return true;
 }
 
-// A one-byte option counts as set when its byte is non-zero: callers may
-// store any byte there, and reading one other than 0 or 1 as a bool is
-// undefined (an unoptimised build tests only its lowest bit).
-bool IsOptionSet(const bool& option)
-{
-    unsigned char byte = 0;
-    std::memcpy(&byte, &option, 1);
-    return byte != 0;
-}
+using pellavin::IsOptionSet;
 
 // Moves a child, whose rectangle in its parent's client coordinates is given,
 // to a new left edge, keeping its top and size.

@@ -1,5 +1,7 @@
 #include "ClientCertApp.h"
 
+#include <tchar.h>
+
 #include "ClientCertDlg.h"
 #include "resource.h"
 

@@ -442,6 +442,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             *pResult = 0;
         return TRUE;
     }
+    if (message == WM_NOTIFY)
+    {
+        LRESULT lResult = 0;
+        const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+        if (pNMHDR == nullptr || pNMHDR->hwndFrom == nullptr || !OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+        if (pResult != nullptr)
+            *pResult = lResult;
+        return TRUE;
+    }
 
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
          pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
@@ -481,6 +491,15 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     // Menus and accelerators send no control handle: for them it is a command.
     const int nCode = lParam == 0 ? CN_COMMAND : HIWORD(wParam);
     return OnCmdMsg(LOWORD(wParam), nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    ASSERT(pResult != nullptr);
+    NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    AFX_NOTIFY notify = {pResult, pNMHDR};
+    const int nCode = static_cast<int>(MAKELONG(pNMHDR->code, WM_NOTIFY));
+    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), nCode, &notify, nullptr);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

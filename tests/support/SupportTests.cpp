@@ -98,6 +98,8 @@ const FixtureCase kFixtureCases[] = {
      "Pellavin Test CA",
      {kClient},
      {2051, 6, 15, 12, 0, 0}},
+    {"expired-client", "Expired Client", "Pellavin Test CA", {kClient}, {2020, 1, 1, 12, 0, 0}},
+    {"future-client", "Future Client", "Pellavin Test CA", {kClient}, {2095, 1, 1, 12, 0, 0}},
     {"demo-ca", "Example Demo Issuing CA", "Example Demo Issuing CA", {}, {2060, 1, 1, 0, 0, 0}},
     {"demo-web",
      "www.example.org",
