@@ -216,11 +216,8 @@ TEST(RepeatedShowing, NothingGrows)
 {
     const unsigned showings = EnvironmentNumber("PELLAVIN_RELIABILITY_SHOWINGS", 200);
     // The first showings make what lasts for the process: the list view's
-    // classes and fonts, cached screen DCs, the heaps' first pages. After the
-    // large store of another test, a 64-bit wide process commits some 800 KB
-    // once more within its first 60 showings (heap bytes unchanged, and as much
-    // after 50 showings as after 400): a settling heap, not a leak.
-    const unsigned warmUp = 60;
+    // classes and fonts, cached screen DCs, the heaps' first pages.
+    const unsigned warmUp = 10;
     std::vector<std::vector<BYTE>> certificates;
     for (const char* name : {"plain", "name-64k-subject", "name-emoji", "eku-thousand", "twin-one",
                              "twin-two", "expiry-9999", "name-empty-both"})
