@@ -28,6 +28,18 @@ int CountVisible(const HideFlags& hide)
     return n;
 }
 
+template <typename String> String Join(const std::vector<String>& names, const String& separator)
+{
+    String text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (i != 0)
+            text += separator;
+        text += names[i];
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t clientWidth)
@@ -62,14 +74,12 @@ std::array<int, kColumnCount> NumberCells(const HideFlags& hide)
 
 std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator)
 {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-    {
-        if (i != 0)
-            text += separator;
-        text += names[i];
-    }
-    return text;
+    return Join(names, separator);
+}
+
+std::wstring JoinPurposeNames(const std::vector<std::wstring>& names, const std::wstring& separator)
+{
+    return Join(names, separator);
 }
 
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position)
@@ -89,6 +99,35 @@ void CaptureSelection(std::vector<bool>& selected, int itemCount,
     // Bounded by the sequence too, should an overriding hook have broken one entry per row.
     for (int row = 0; row < itemCount && static_cast<std::size_t>(row) < selected.size(); ++row)
         selected[static_cast<std::size_t>(row)] = isRowSelected(row);
+}
+
+Validity ClassifyValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::uint64_t now)
+{
+    if (now < notBefore)
+        return Validity::NotYetValid;
+    if (now > notAfter)
+        return Validity::Expired;
+    return Validity::Valid;
+}
+
+bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
+                      const std::vector<std::string>& wanted)
+{
+    // anyExtendedKeyUsage (RFC 5280, 4.2.1.12)
+    static const char kAnyPurpose[] = "2.5.29.37.0";
+    if (wanted.empty() || allPurposes)
+        return true;
+    for (const std::string& usage : usages)
+    {
+        if (usage == kAnyPurpose)
+            return true;
+        for (const std::string& purpose : wanted)
+        {
+            if (usage == purpose)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace pellavin

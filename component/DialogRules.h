@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ enum Column
     kExpiration,
     kColumnCount
 };
+
+// A one-byte option counts as set when its byte is non-zero: callers may
+// store any byte there, and reading one other than 0 or 1 as a bool is
+// undefined (an unoptimised build tests only its lowest bit).
+inline bool IsOptionSet(const bool& option)
+{
+    unsigned char byte = 0;
+    std::memcpy(&byte, &option, 1);
+    return byte != 0;
+}
 
 // The hide options in column order, as the bytes the caller stored: a one-byte flag
 // may hold any non-zero value, and reading it as bool would be undefined.
@@ -41,8 +52,11 @@ std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t client
 std::array<int, kColumnCount> NumberCells(const HideFlags& hide);
 
 // The purposes cell: the names in the certificate's order with the separator between
-// them; an unnamed identifier contributes an empty name but keeps its separators.
+// them; an unnamed identifier contributes an empty name but keeps its separators. In
+// the character type of the build's strings, narrow or wide.
 std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator);
+std::wstring JoinPurposeNames(const std::vector<std::wstring>& names,
+                              const std::wstring& separator);
 
 // Whether the certificate at this enumeration position starts selected. A held
 // preselection replaces the first-row default even when it matches nothing.
@@ -69,5 +83,23 @@ ButtonShift ShiftButtons(HorizontalSpan view, HorizontalSpan cancel, HorizontalS
 // reports, selected or not; entries of rows the list never got keep their initial flag.
 void CaptureSelection(std::vector<bool>& selected, int itemCount,
                       const std::function<bool(int row)>& isRowSelected);
+
+// Where a moment lies against a certificate's validity. The three times are in
+// one unit and zone (FILETIME ticks, UTC); both ends belong to the validity.
+enum class Validity
+{
+    NotYetValid,
+    Valid,
+    Expired,
+};
+
+Validity ClassifyValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::uint64_t now);
+
+// Whether a certificate allows at least one of the wanted purposes. allPurposes:
+// it carries no usage information at all. anyExtendedKeyUsage among its usages
+// allows every purpose too; an empty list of usages allows none. Nothing
+// wanted: any certificate does.
+bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
+                      const std::vector<std::string>& wanted);
 
 } // namespace pellavin

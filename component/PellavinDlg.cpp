@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 #include <tchar.h>
+#include <type_traits>
 
 #include "DialogRules.h"
 #include "PurposeTable.h"
@@ -26,13 +27,13 @@ CString GetCertificateName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
 {
     CString text;
     DWORD n =
-        CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL, 0);
+        CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL, 0);
     if (n == 0)
         return text;
-    char* buffer = text.GetBuffer(static_cast<int>(n));
-    if (CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer, n) ==
+    TCHAR* buffer = text.GetBuffer(static_cast<int>(n));
+    if (CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer, n) ==
         0)
-        buffer[0] = '\0';
+        buffer[0] = _T('\0');
     text.ReleaseBuffer();
     return text;
 }
@@ -62,18 +63,30 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate)
         return text;
     }
 
-    std::vector<std::string> names;
+    std::vector<std::basic_string<TCHAR>> names;
     names.reserve(pUsage->cUsageIdentifier);
     for (DWORD i = 0; i < pUsage->cUsageIdentifier; ++i)
     {
         CString name;
+        // The identifiers are narrow in every build: ASCII in the platform's record.
         const unsigned id = GetPurposeStringId(pUsage->rgpszUsageIdentifier[i]);
         if (id != 0)
             name.LoadString(id);
         names.emplace_back(name.GetString(), name.GetLength());
     }
-    const std::string joined = pellavin::JoinPurposeNames(names, separator.GetString());
-    return CString(joined.c_str());
+    const std::basic_string<TCHAR> joined =
+        pellavin::JoinPurposeNames(names, std::basic_string<TCHAR>(separator.GetString()));
+    return CString(joined.c_str(), static_cast<int>(joined.size()));
+}
+
+// The property is always wide: a wide build takes it as it is, a narrow one
+// converts it through the ANSI code page.
+template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
+{
+    if constexpr (std::is_same<XCHAR, wchar_t>::value)
+        text = static_cast<CStringW&&>(wide);
+    else
+        text = CStringT<XCHAR>(wide);
 }
 
 // The friendly-name property, read no further than its byte size allows nor
@@ -97,19 +110,11 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
                                            &written))
         buffer[0] = L'\0';
     wide.ReleaseBuffer(static_cast<int>(wcsnlen(buffer, length)));
-    text = CString(wide);
+    AssignFriendlyName(text, static_cast<CStringW&&>(wide));
     return true;
 }
 
-// A one-byte option counts as set when its byte is non-zero: callers may
-// store any byte there, and reading one other than 0 or 1 as a bool is
-// undefined (an unoptimised build tests only its lowest bit).
-bool IsOptionSet(const bool& option)
-{
-    unsigned char byte = 0;
-    std::memcpy(&byte, &option, 1);
-    return byte != 0;
-}
+using pellavin::IsOptionSet;
 
 // Moves a child, whose rectangle in its parent's client coordinates is given,
 // to a new left edge, keeping its top and size.
@@ -122,12 +127,12 @@ void MoveHorizontally(CWnd* pChild, const RECT& rect, LONG left)
 CString FormatDateString(LCID locale, DWORD dwFlags, const SYSTEMTIME* pDate)
 {
     CString text;
-    const int n = GetDateFormatA(locale, dwFlags, pDate, NULL, NULL, 0);
+    const int n = GetDateFormat(locale, dwFlags, pDate, NULL, NULL, 0);
     if (n == 0)
         return text;
-    char* buffer = text.GetBuffer(n);
-    if (GetDateFormatA(locale, dwFlags, pDate, NULL, buffer, n) == 0)
-        buffer[0] = '\0';
+    TCHAR* buffer = text.GetBuffer(n);
+    if (GetDateFormat(locale, dwFlags, pDate, NULL, buffer, n) == 0)
+        buffer[0] = _T('\0');
     text.ReleaseBuffer();
     return text;
 }
@@ -135,12 +140,12 @@ CString FormatDateString(LCID locale, DWORD dwFlags, const SYSTEMTIME* pDate)
 CString GetLocaleInfoString(LCID locale, LCTYPE type)
 {
     CString text;
-    const int n = GetLocaleInfoA(locale, type, NULL, 0);
+    const int n = GetLocaleInfo(locale, type, NULL, 0);
     if (n == 0)
         return text;
-    char* buffer = text.GetBuffer(n);
-    if (GetLocaleInfoA(locale, type, buffer, n) == 0)
-        buffer[0] = '\0';
+    TCHAR* buffer = text.GetBuffer(n);
+    if (GetLocaleInfo(locale, type, buffer, n) == 0)
+        buffer[0] = _T('\0');
     text.ReleaseBuffer();
     return text;
 }
@@ -334,8 +339,8 @@ void CPellavinDlg::AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition)
 
 void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
 {
-    char emptyText[] = "";
-    LVITEMA item = {};
+    TCHAR emptyText[] = _T("");
+    LVITEM item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
     item.iItem = m_wndList.GetItemCount();
     item.iSubItem = 0;
@@ -449,17 +454,17 @@ void CPellavinDlg::OnViewCertificate()
         return;
 
 #ifndef _WIN64
-    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCTA) == 72,
+    static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCT) == 72,
                   "the 32-bit viewer's request layout");
 #endif
-    CRYPTUI_VIEWCERTIFICATE_STRUCTA request = {};
+    CRYPTUI_VIEWCERTIFICATE_STRUCT request = {};
     request.dwSize = sizeof(request);
     request.hwndParent = GetSafeHwnd();
     request.dwFlags = m_dwViewFlags;
     request.pCertContext = m_certificates[row];
     BOOL propertiesChanged = FALSE;
     // The rows show what they showed before, whatever the viewer changed.
-    CryptUIDlgViewCertificateA(&request, &propertiesChanged);
+    CryptUIDlgViewCertificate(&request, &propertiesChanged);
 }
 
 void CPellavinDlg::OnUpdateViewCertificate(CCmdUI* pCmdUI)

@@ -2,8 +2,8 @@
 
 #include "resource.h"
 
-#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace pellavin
 {
@@ -64,12 +64,41 @@ PurposeTable GetPurposeTable()
 
 } // namespace pellavin
 
-unsigned GetPurposeStringId(const char* oid)
+namespace
+{
+
+// Whole texts, character by character: a wide character matches a byte of the
+// ASCII table only when it has the same value, so nothing outside ASCII can.
+template <typename XCHAR> bool SameIdentifier(const char* tableOid, const XCHAR* oid)
+{
+    for (;; ++tableOid, ++oid)
+    {
+        const auto expected = static_cast<unsigned char>(*tableOid);
+        if (static_cast<std::make_unsigned_t<XCHAR>>(*oid) != expected)
+            return false;
+        if (expected == 0)
+            return true;
+    }
+}
+
+template <typename XCHAR> unsigned LookUp(const XCHAR* oid)
 {
     for (const pellavin::PurposeRow& row : pellavin::GetPurposeTable())
     {
-        if (std::strcmp(row.oid, oid) == 0)
+        if (SameIdentifier(row.oid, oid))
             return row.stringId;
     }
     return 0;
+}
+
+} // namespace
+
+unsigned GetPurposeStringId(const char* oid)
+{
+    return LookUp(oid);
+}
+
+unsigned GetPurposeStringId(const wchar_t* oid)
+{
+    return LookUp(oid);
 }

@@ -28,4 +28,7 @@ PurposeTable GetPurposeTable();
 
 // The string-table entry naming oid, or 0 when the identifier has no name. Only an
 // identical text matches: no trimming, no numeric comparison. oid must not be null.
+// The platform's usage record holds narrow identifiers; the wide form serves
+// identifiers that a wide program keeps in its own strings.
 unsigned GetPurposeStringId(const char* oid);
+unsigned GetPurposeStringId(const wchar_t* oid);

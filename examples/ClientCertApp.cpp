@@ -1,5 +1,7 @@
 #include "ClientCertApp.h"
 
+#include <tchar.h>
+
 #include "ClientCertDlg.h"
 #include "resource.h"
 
@@ -18,12 +20,12 @@ CString GetSubjectName(PCCERT_CONTEXT pCertificate)
 {
     CString text;
     const DWORD n =
-        CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, NULL, 0);
+        CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, NULL, 0);
     if (n <= 1)
         return text;
-    char* buffer = text.GetBuffer(static_cast<int>(n));
-    if (CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, buffer, n) == 0)
-        buffer[0] = '\0';
+    TCHAR* buffer = text.GetBuffer(static_cast<int>(n));
+    if (CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, buffer, n) == 0)
+        buffer[0] = _T('\0');
     text.ReleaseBuffer();
     return text;
 }
@@ -89,5 +91,5 @@ BOOL CClientCertApp::InitInstance()
 
 void CClientCertApp::ShowMessage(const CString& strText) const
 {
-    MessageBoxA(NULL, strText, LoadText(IDS_RESULT_CAPTION), MB_OK | MB_ICONINFORMATION);
+    MessageBox(NULL, strText, LoadText(IDS_RESULT_CAPTION), MB_OK | MB_ICONINFORMATION);
 }

@@ -1,6 +1,6 @@
 // CClientCertDlg: the certificate chooser narrowed to the certificates a
-// program can authenticate with as a client: those that have a private key
-// and allow client authentication.
+// program can authenticate with as a client: those valid now that have a
+// private key and allow client authentication.
 //
 //   CClientCertDlg dlg(this);
 //   dlg.m_hStore = hStore;
@@ -12,22 +12,10 @@
 //   }
 #pragma once
 
-#include "PellavinDlg.h"
+#include "PellavinFilterDlg.h"
 
-class CClientCertDlg : public CPellavinDlg
+class CClientCertDlg : public CPellavinFilterDlg
 {
 public:
     explicit CClientCertDlg(CWnd* pParent = NULL);
-
-protected:
-    // Overrides of the chooser's steps
-    virtual void AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition);
 };
-
-// Whether the certificate names its private key (CERT_KEY_PROV_INFO_PROP_ID).
-// Only the reference is checked, not that the key can be opened.
-bool HasPrivateKey(PCCERT_CONTEXT pCertificate);
-
-// Whether the certificate's enhanced key usages allow client authentication.
-// A certificate that names no usage at all serves every purpose.
-bool AllowsClientAuthentication(PCCERT_CONTEXT pCertificate);

@@ -1,6 +1,6 @@
 #include <afxwin.h>
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+int WINAPI _tWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow)
 {
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

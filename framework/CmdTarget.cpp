@@ -15,14 +15,21 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    const UINT nNotifyCode = static_cast<UINT>(nCode);
+    UINT nMessage = WM_COMMAND;
+    UINT nNotifyCode = static_cast<UINT>(nCode);
+    // CN_UPDATE_COMMAND_UI has all bits set, so its high word is no message.
+    if (HIWORD(nNotifyCode) == WM_NOTIFY)
+    {
+        nMessage = WM_NOTIFY;
+        nNotifyCode = LOWORD(nNotifyCode);
+    }
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
          pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
     {
         for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end; ++pEntry)
         {
-            if (pEntry->nMessage != WM_COMMAND || pEntry->nCode != nNotifyCode ||
-                nID < pEntry->nID || nID > pEntry->nLastID)
+            if (pEntry->nMessage != nMessage || pEntry->nCode != nNotifyCode || nID < pEntry->nID ||
+                nID > pEntry->nLastID)
                 continue;
             if (pHandlerInfo != nullptr)
             {
@@ -40,6 +47,14 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(
                     static_cast<CCmdUI*>(pExtra));
                 return TRUE;
+            case AfxSigNotify_v:
+            {
+                ASSERT(pExtra != nullptr);
+                AFX_NOTIFY* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
+                (this->*AfxMsgFn<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pEntry->pfn))(
+                    pNotify->pNMHDR, pNotify->pResult);
+                return TRUE;
+            }
             default:
                 ASSERT(FALSE);
                 return FALSE;
@@ -62,7 +77,7 @@ void CCmdUI::Enable(BOOL bOn)
     // A control disabled while it has the focus would leave the keyboard
     // nowhere to go: move the focus on first.
     if (!bOn && ::GetFocus() == hWnd)
-        ::SendMessageA(::GetParent(hWnd), WM_NEXTDLGCTL, 0, FALSE);
+        ::SendMessage(::GetParent(hWnd), WM_NEXTDLGCTL, 0, FALSE);
     ::EnableWindow(hWnd, bOn);
 }
 

@@ -41,7 +41,7 @@ ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_pParentWnd(pParentWnd)
+    : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pParentWnd(pParentWnd)
 {
 }
 
@@ -55,7 +55,7 @@ INT_PTR CDialog::DoModal()
     ASSERT(m_hWnd == nullptr); // not running already
     m_nModalResult = -1;
     HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
-    HRSRC hResource = ::FindResourceA(hInst, m_lpszTemplateName, RT_DIALOG);
+    HRSRC hResource = ::FindResource(hInst, m_lpszTemplateName, RT_DIALOG);
     if (hResource == nullptr)
         return -1;
     const auto* pTemplate =
@@ -73,7 +73,7 @@ INT_PTR CDialog::DoModal()
     ++state.nModalLevel;
     m_bContinueModal = true;
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamA(hInst, pTemplate, hWndOwner, AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParam(hInst, pTemplate, hWndOwner, AfxDlgProc, 0);
     AfxUnhookWindowCreate();
     // Without the hook's subclassing nothing of ours would handle the dialog.
     if (hWnd != nullptr && m_hWnd == nullptr)
@@ -126,7 +126,7 @@ void CDialog::RunModalLoop()
     MSG msg;
     for (;;)
     {
-        while (bIdle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        while (bIdle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
         {
             if (lIdleCount == 0)
             {
@@ -154,7 +154,7 @@ void CDialog::RunModalLoop()
 
         do
         {
-            if (!::GetMessageA(&msg, nullptr, 0, 0))
+            if (!::GetMessage(&msg, nullptr, 0, 0))
             {
                 // The application is quitting: leave, and let the loops outside see it too.
                 ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -164,7 +164,7 @@ void CDialog::RunModalLoop()
             if (!AfxPreTranslateMessage(&msg))
             {
                 ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
+                ::DispatchMessage(&msg);
             }
             if (!ContinueModal())
                 return;
@@ -173,7 +173,7 @@ void CDialog::RunModalLoop()
                 bIdle = true;
                 lIdleCount = 0;
             }
-        } while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        } while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 
@@ -185,7 +185,7 @@ void CDialog::EndDialog(int nResult)
         return;
     m_bContinueModal = false;
     // Wakes the loop in case it is waiting for a message.
-    ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+    ::PostMessage(m_hWnd, WM_NULL, 0, 0);
 }
 
 BOOL CDialog::OnInitDialog()
@@ -217,5 +217,5 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     const UINT nMsg = pMsg->message;
     const bool bInput = (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) ||
                         (nMsg >= WM_MOUSEFIRST && nMsg <= WM_MOUSELAST);
-    return bInput && ::IsDialogMessageA(m_hWnd, pMsg);
+    return bInput && ::IsDialogMessage(m_hWnd, pMsg);
 }

@@ -114,7 +114,7 @@ BOOL AfxWalkPreTranslateTree(MSG* pMsg)
         if (pWnd != nullptr && pWnd->PreTranslateMessage(pMsg))
             return TRUE;
         // Past a top-level window GetParent gives its owner, another window.
-        if ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) == 0)
+        if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
             break;
     }
     return FALSE;
@@ -123,7 +123,7 @@ BOOL AfxWalkPreTranslateTree(MSG* pMsg)
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
     const AFX_MODULE_STATE& state = AfxGetModuleState();
-    return state.hInstance != nullptr ? state.hInstance : ::GetModuleHandleA(nullptr);
+    return state.hInstance != nullptr ? state.hInstance : ::GetModuleHandle(nullptr);
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle()
@@ -140,10 +140,10 @@ void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource)
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
 {
     HINSTANCE hResource = AfxGetResourceHandle();
-    if (::FindResourceA(hResource, lpszName, lpszType) != nullptr)
+    if (::FindResource(hResource, lpszName, lpszType) != nullptr)
         return hResource;
     HINSTANCE hInstance = AfxGetInstanceHandle();
-    if (hInstance != hResource && ::FindResourceA(hInstance, lpszName, lpszType) != nullptr)
+    if (hInstance != hResource && ::FindResource(hInstance, lpszName, lpszType) != nullptr)
         return hInstance;
     return hResource;
 }

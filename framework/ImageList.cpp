@@ -18,9 +18,9 @@ CImageList::~CImageList()
 
 BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
 {
-    LPCSTR lpszBitmap = MAKEINTRESOURCEA(nBitmapID);
-    return Attach(::ImageList_LoadImageA(AfxFindResourceHandle(lpszBitmap, RT_BITMAP), lpszBitmap,
-                                         cx, nGrow, crMask, IMAGE_BITMAP, 0));
+    LPCTSTR lpszBitmap = MAKEINTRESOURCE(nBitmapID);
+    return Attach(::ImageList_LoadImage(AfxFindResourceHandle(lpszBitmap, RT_BITMAP), lpszBitmap,
+                                        cx, nGrow, crMask, IMAGE_BITMAP, 0));
 }
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)

@@ -1,34 +1,34 @@
-// CListCtrl: one narrow list-view message each.
+// CListCtrl: one list-view message each, of the build's character set.
 #include "afxcmn.h"
 
 int CListCtrl::GetItemCount() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(::SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
 }
 
 int CListCtrl::InsertItem(const LVITEM* pItem)
 {
     ASSERT(::IsWindow(m_hWnd));
     return static_cast<int>(
-        ::SendMessageA(m_hWnd, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pItem)));
+        ::SendMessage(m_hWnd, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pItem)));
 }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
 {
-    LVITEMA item = {};
+    LVITEM item = {};
     item.mask = LVIF_TEXT;
     item.iItem = nItem;
-    item.pszText = const_cast<LPSTR>(lpszItem);
+    item.pszText = const_cast<LPTSTR>(lpszItem);
     return InsertItem(&item);
 }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 {
-    LVITEMA item = {};
+    LVITEM item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = nItem;
-    item.pszText = const_cast<LPSTR>(lpszItem);
+    item.pszText = const_cast<LPTSTR>(lpszItem);
     item.iImage = nImage;
     return InsertItem(&item);
 }
@@ -36,11 +36,11 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 {
     ASSERT(::IsWindow(m_hWnd));
-    LVITEMA item = {};
+    LVITEM item = {};
     item.iSubItem = nSubItem;
-    item.pszText = const_cast<LPSTR>(lpszText);
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem),
-                                            reinterpret_cast<LPARAM>(&item)));
+    item.pszText = const_cast<LPTSTR>(lpszText);
+    return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_SETITEMTEXT, static_cast<WPARAM>(nItem),
+                                           reinterpret_cast<LPARAM>(&item)));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const
@@ -61,21 +61,21 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    LVITEMA item = {};
+    LVITEM item = {};
     item.iSubItem = nSubItem;
     item.pszText = lpszText;
     item.cchTextMax = nLen;
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem),
-                                           reinterpret_cast<LPARAM>(&item)));
+    return static_cast<int>(::SendMessage(m_hWnd, LVM_GETITEMTEXT, static_cast<WPARAM>(nItem),
+                                          reinterpret_cast<LPARAM>(&item)));
 }
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth,
                             int nSubItem)
 {
-    LVCOLUMNA column = {};
+    LVCOLUMN column = {};
     column.mask = LVCF_FMT | LVCF_TEXT;
     column.fmt = nFormat;
-    column.pszText = const_cast<LPSTR>(lpszColumnHeading);
+    column.pszText = const_cast<LPTSTR>(lpszColumnHeading);
     if (nWidth != -1)
     {
         column.mask |= LVCF_WIDTH;
@@ -92,8 +92,8 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, in
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol),
-                                           reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<int>(::SendMessage(m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol),
+                                          reinterpret_cast<LPARAM>(pColumn)));
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
@@ -101,47 +101,47 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
     ASSERT(::IsWindow(m_hWnd));
     HIMAGELIST hImageList = pImageList != nullptr ? pImageList->m_hImageList : nullptr;
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        ::SendMessageA(m_hWnd, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                       reinterpret_cast<LPARAM>(hImageList))));
+        ::SendMessage(m_hWnd, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                      reinterpret_cast<LPARAM>(hImageList))));
 }
 
 CImageList* CListCtrl::GetImageList(int nImageListType) const
 {
     ASSERT(::IsWindow(m_hWnd));
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        ::SendMessageA(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
+        ::SendMessage(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
 {
     ASSERT(::IsWindow(m_hWnd));
     return static_cast<DWORD>(
-        ::SendMessageA(m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+        ::SendMessage(m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
 }
 
 DWORD CListCtrl::GetExtendedStyle() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<DWORD>(::SendMessageA(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    return static_cast<DWORD>(::SendMessage(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
 }
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const
 {
     ASSERT(::IsWindow(m_hWnd));
     return static_cast<int>(
-        ::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0)));
+        ::SendMessage(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0)));
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(nItem),
-                                            static_cast<LPARAM>(nMask)));
+    return static_cast<UINT>(::SendMessage(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(nItem),
+                                           static_cast<LPARAM>(nMask)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
-    LVITEMA item = {};
+    LVITEM item = {};
     item.state = nState;
     item.stateMask = nMask;
     return SetItemState(nItem, &item);
@@ -150,12 +150,12 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 BOOL CListCtrl::SetItemState(int nItem, LVITEM* pItem)
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(nItem),
-                                            reinterpret_cast<LPARAM>(pItem)));
+    return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(nItem),
+                                           reinterpret_cast<LPARAM>(pItem)));
 }
 
 UINT CListCtrl::GetSelectedCount() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0));
+    return static_cast<UINT>(::SendMessage(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0));
 }

@@ -68,7 +68,7 @@ template <typename XCHAR> const XCHAR* EmptyString()
 // a block, and block n holds the numbers 16 (n - 1) to 16 n - 1.
 HINSTANCE FindStringResourceHandle(UINT nID)
 {
-    return AfxFindResourceHandle(MAKEINTRESOURCEA((nID >> 4) + 1), RT_STRING);
+    return AfxFindResourceHandle(MAKEINTRESOURCE((nID >> 4) + 1), RT_STRING);
 }
 
 } // namespace

@@ -33,18 +33,18 @@ void CWinApp::InitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
     if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
     {
         // The program's file name without its folder and extension.
-        char szPath[MAX_PATH] = {};
-        ::GetModuleFileNameA(hInstance, szPath, MAX_PATH);
-        char* pszName = szPath;
-        for (char* p = szPath; *p != 0; p = ::CharNextA(p))
+        TCHAR szPath[MAX_PATH] = {};
+        ::GetModuleFileName(hInstance, szPath, MAX_PATH);
+        TCHAR* pszName = szPath;
+        for (TCHAR* p = szPath; *p != 0; p = ::CharNext(p))
         {
-            if (*p == '\\' || *p == '/' || *p == ':')
+            if (*p == _T('\\') || *p == _T('/') || *p == _T(':'))
                 pszName = p + 1;
         }
-        char* pszDot = nullptr;
-        for (char* p = pszName; *p != 0; p = ::CharNextA(p))
+        TCHAR* pszDot = nullptr;
+        for (TCHAR* p = pszName; *p != 0; p = ::CharNext(p))
         {
-            if (*p == '.')
+            if (*p == _T('.'))
                 pszDot = p;
         }
         if (pszDot != nullptr)
@@ -72,7 +72,7 @@ int CWinApp::Run()
     LONG lIdleCount = 0;
     for (;;)
     {
-        while (bIdle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
+        while (bIdle && !::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE))
         {
             if (!OnIdle(lIdleCount++))
                 bIdle = false;
@@ -80,7 +80,7 @@ int CWinApp::Run()
 
         do
         {
-            if (!::GetMessageA(&m_msgCur, nullptr, 0, 0))
+            if (!::GetMessage(&m_msgCur, nullptr, 0, 0))
             {
                 state.bAppLoopRunning = false;
                 return ExitInstance();
@@ -88,14 +88,14 @@ int CWinApp::Run()
             if (!PreTranslateMessage(&m_msgCur))
             {
                 ::TranslateMessage(&m_msgCur);
-                ::DispatchMessageA(&m_msgCur);
+                ::DispatchMessage(&m_msgCur);
             }
             if (AfxIsIdleMessage(&m_msgCur))
             {
                 bIdle = true;
                 lIdleCount = 0;
             }
-        } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        } while (::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 
@@ -113,13 +113,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
-    return ::LoadIconW(AfxFindResourceHandle(MAKEINTRESOURCEA(nIDResource), RT_GROUP_ICON),
+    return ::LoadIconW(AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_GROUP_ICON),
                        MAKEINTRESOURCEW(nIDResource));
 }
 
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
 {
-    return ::LoadIconA(AfxFindResourceHandle(lpszResourceName, RT_GROUP_ICON), lpszResourceName);
+    return ::LoadIcon(AfxFindResourceHandle(lpszResourceName, RT_GROUP_ICON), lpszResourceName);
 }
 
 CWinApp* AFXAPI AfxGetApp()

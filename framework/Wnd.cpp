@@ -13,10 +13,10 @@ HWND SafeHwnd(const CWnd* pWnd)
 // group boxes do their work by themselves and need no handler.
 bool IsCommandButton(HWND hWnd)
 {
-    const LRESULT nCode = ::SendMessageA(hWnd, WM_GETDLGCODE, 0, 0);
+    const LRESULT nCode = ::SendMessage(hWnd, WM_GETDLGCODE, 0, 0);
     if ((nCode & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0)
         return false;
-    switch (::GetWindowLongA(hWnd, GWL_STYLE) & BS_TYPEMASK)
+    switch (::GetWindowLong(hWnd, GWL_STYLE) & BS_TYPEMASK)
     {
     case BS_AUTOCHECKBOX:
     case BS_AUTO3STATE:
@@ -30,24 +30,24 @@ bool IsCommandButton(HWND hWnd)
 
 WNDPROC GetWindowProc(HWND hWnd)
 {
-    return reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
+    return reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWLP_WNDPROC));
 }
 
 WNDPROC SetWindowProc(HWND hWnd, WNDPROC pfn)
 {
     return reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfn)));
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfn)));
 }
 
 // The system may create an input-method window of the thread's own before the
 // window that the creation hook waits for.
 bool IsInputMethodWindow(HWND hWnd)
 {
-    if ((::GetClassLongA(hWnd, GCL_STYLE) & CS_IME) != 0)
+    if ((::GetClassLong(hWnd, GCL_STYLE) & CS_IME) != 0)
         return true;
-    char szClass[8] = {};
-    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
-    return ::lstrcmpiA(szClass, "IME") == 0;
+    TCHAR szClass[8] = {};
+    ::GetClassName(hWnd, szClass, _countof(szClass));
+    return ::lstrcmpi(szClass, _T("IME")) == 0;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
     if (pWnd == nullptr)
-        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
 
     AFX_THREAD_STATE& state = AfxGetThreadState();
     const MSG msgOuter = state.msgLastSent;
@@ -282,48 +282,48 @@ void CWnd::Invalidate(BOOL bErase)
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
     ASSERT(::IsWindow(m_hWnd));
-    ::SetWindowTextA(m_hWnd, lpszString);
+    ::SetWindowText(m_hWnd, lpszString);
 }
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount);
+    return ::GetWindowText(m_hWnd, lpszStringBuf, nMaxCount);
 }
 
 void CWnd::GetWindowText(CString& rString) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    const int nLength = ::GetWindowTextLengthA(m_hWnd);
-    ::GetWindowTextA(m_hWnd, rString.GetBuffer(nLength), nLength + 1);
+    const int nLength = ::GetWindowTextLength(m_hWnd);
+    ::GetWindowText(m_hWnd, rString.GetBuffer(nLength), nLength + 1);
     rString.ReleaseBuffer();
 }
 
 int CWnd::GetWindowTextLength() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return ::GetWindowTextLengthA(m_hWnd);
+    return ::GetWindowTextLength(m_hWnd);
 }
 
 DWORD CWnd::GetStyle() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE));
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE));
 }
 
 DWORD CWnd::GetExStyle() const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE));
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE));
 }
 
 static BOOL ModifyWindowLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
-    const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongA(hWnd, nIndex));
+    const DWORD dwStyle = static_cast<DWORD>(::GetWindowLong(hWnd, nIndex));
     const DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
     if (dwStyle == dwNewStyle)
         return FALSE;
-    ::SetWindowLongA(hWnd, nIndex, static_cast<LONG>(dwNewStyle));
+    ::SetWindowLong(hWnd, nIndex, static_cast<LONG>(dwNewStyle));
     if (nFlags != 0)
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
@@ -345,13 +345,13 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::IsIconic() const
@@ -381,7 +381,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
     ASSERT(::IsWindow(m_hWnd));
-    return reinterpret_cast<HICON>(::SendMessageA(
+    return reinterpret_cast<HICON>(::SendMessage(
         m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 
@@ -442,6 +442,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             *pResult = 0;
         return TRUE;
     }
+    if (message == WM_NOTIFY)
+    {
+        LRESULT lResult = 0;
+        const NMHDR* pNMHDR = reinterpret_cast<const NMHDR*>(lParam);
+        if (pNMHDR == nullptr || pNMHDR->hwndFrom == nullptr || !OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+        if (pResult != nullptr)
+            *pResult = lResult;
+        return TRUE;
+    }
 
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
          pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
@@ -483,11 +493,20 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(LOWORD(wParam), nCode, nullptr, nullptr);
 }
 
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    ASSERT(pResult != nullptr);
+    NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    AFX_NOTIFY notify = {pResult, pNMHDR};
+    const int nCode = static_cast<int>(MAKELONG(pNMHDR->code, WM_NOTIFY));
+    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), nCode, &notify, nullptr);
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pfnSuper != nullptr)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+        return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
 const MSG* CWnd::GetCurrentMessage()
@@ -536,8 +555,7 @@ void AfxHookWindowCreate(CWnd* pWnd)
     ASSERT(state.pWndInit == nullptr);
     state.pWndInit = pWnd;
     if (state.hHookCbt == nullptr)
-        state.hHookCbt =
-            ::SetWindowsHookExA(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
+        state.hHookCbt = ::SetWindowsHookEx(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
 }
 
 void AfxUnhookWindowCreate()

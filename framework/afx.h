@@ -1,8 +1,11 @@
 // Core of the class library: assertions, the resource module, CObject and the
-// string classes. Narrow (ANSI) build: LPCTSTR is const char*.
+// string classes. One source for both character sets: TCHAR, LPCTSTR and the
+// unsuffixed API names are narrow unless UNICODE and _UNICODE are defined,
+// which the class library's target does for a wide build.
 #pragma once
 
 #include <windows.h>
+#include <tchar.h>
 
 #define AFXAPI __stdcall
 #define afx_msg

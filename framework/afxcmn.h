@@ -34,7 +34,7 @@ public:
     HIMAGELIST m_hImageList = nullptr;
 };
 
-// The list view, through its narrow messages.
+// The list view, through the messages of the build's character set.
 class CListCtrl : public CWnd
 {
 public:

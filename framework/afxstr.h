@@ -1,6 +1,7 @@
-// Narrow and wide strings. CString is the narrow one; converting between the
-// two goes through the ANSI code page. Nothing throws: running out of memory
-// ends the process, as it would for the runtime's own allocations.
+// Narrow and wide strings. CString is the one of the build's character type
+// (TCHAR); converting between the two goes through the ANSI code page.
+// Nothing throws: running out of memory ends the process, as it would for the
+// runtime's own allocations.
 #pragma once
 
 #include "afx.h"
@@ -107,4 +108,4 @@ extern template class CStringT<wchar_t>;
 
 typedef CStringT<char> CStringA;
 typedef CStringT<wchar_t> CStringW;
-typedef CStringA CString;
+typedef CStringT<TCHAR> CString;

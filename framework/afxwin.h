@@ -25,11 +25,12 @@ typedef void (CCmdTarget::*AFX_PMSG)();
 enum AfxSig : UINT_PTR
 {
     AfxSig_end = 0,
-    AfxSig_v_v,    // window message: void ()
-    AfxSig_hcur_v, // window message: HCURSOR ()
-    AfxSig_l_w_l,  // window message: LRESULT (WPARAM, LPARAM)
-    AfxSigCmd_v,   // command: void ()
-    AfxSigCmd_UI,  // command update: void (CCmdUI*)
+    AfxSig_v_v,     // window message: void ()
+    AfxSig_hcur_v,  // window message: HCURSOR ()
+    AfxSig_l_w_l,   // window message: LRESULT (WPARAM, LPARAM)
+    AfxSigCmd_v,    // command: void ()
+    AfxSigCmd_UI,   // command update: void (CCmdUI*)
+    AfxSigNotify_v, // control notification (WM_NOTIFY): void (NMHDR*, LRESULT*)
 };
 
 struct AFX_MSGMAP_ENTRY
@@ -46,6 +47,14 @@ struct AFX_MSGMAP
 {
     const AFX_MSGMAP* (*pfnGetBaseMap)(); // null for the root of every map
     const AFX_MSGMAP_ENTRY* lpEntries;    // ends with an AfxSig_end entry
+};
+
+// What OnCmdMsg is given with a WM_NOTIFY, whose nCode is
+// MAKELONG(notification code, WM_NOTIFY).
+struct AFX_NOTIFY
+{
+    LRESULT* pResult; // the answer to the control, 0 unless the handler sets it
+    NMHDR* pNMHDR;
 };
 
 struct AFX_CMDHANDLERINFO
@@ -135,6 +144,13 @@ protected:                                                                      
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
+// The control's notification with that code (NM_CUSTOMDRAW, LVN_ITEMCHANGED,
+// ...), sent to its parent as WM_NOTIFY. The handler sets *pResult to answer.
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                      \
+    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_v,                  \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(                             \
+            AfxCheckedHandler<ThisClass>(memberFxn)))},
+
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                        \
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmd_UI,                       \
         AfxMsgPtr(static_cast<void (CCmdTarget::*)(CCmdUI*)>(                                      \
@@ -148,8 +164,9 @@ class CCmdTarget : public CObject
 public:
     CCmdTarget() = default;
 
-    // Routes a command (nCode CN_COMMAND or a notification code) or its update
-    // (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) to this object's map. With
+    // Routes a command (nCode CN_COMMAND or a notification code), its update
+    // (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) or a control's WM_NOTIFY
+    // (MAKELONG(code, WM_NOTIFY), pExtra an AFX_NOTIFY) to this object's map. With
     // pHandlerInfo it only tells whether a handler exists, and calls nothing.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
@@ -262,6 +279,9 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // A WM_NOTIFY from a child, offered to the ON_NOTIFY entries of the maps;
+    // false lets the window's own procedure answer it.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Called once the window has gone and the object has let go of it.
     virtual void PostNcDestroy();
@@ -432,7 +452,8 @@ private:
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
 
-// The program's start, called by its WinMain: initialises the framework for
-// the module and calls the application's InitInstance; a false result ends
+// The program's start, called by its _tWinMain (WinMain in a narrow build,
+// wWinMain in a wide one, which MinGW links with -municode): initialises the
+// framework for the module and calls the application's InitInstance; a false result ends
 // the application at once with ExitInstance's result, a true one runs Run.
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);

@@ -126,6 +126,11 @@ CERTS = [
          FROM, "20310301003000Z", (CLIENT,)),
     Cert("expiry-generalized", "/CN=Expires 2051-06-15", "test-ca", "leaf", "3002",
          FROM, "20510615120000Z", (CLIENT,)),
+    # Out of date: ended in 2020, or starts in 2090.
+    Cert("expired-client", "/CN=Expired Client/O=Pellavin Tests", "test-ca", "leaf", "3003",
+         "20190101000000Z", "20200101120000Z", (CLIENT,)),
+    Cert("future-client", "/CN=Future Client/O=Pellavin Tests", "test-ca", "leaf", "3004",
+         "20900101000000Z", "20950101120000Z", (CLIENT,)),
     # The demo set for the host's "My" store.
     Cert("demo-ca", "/C=IE/O=Example Org/CN=Example Demo Issuing CA", None, "demo-ca", "01",
          CA_FROM, CA_TO, None, ca=True),

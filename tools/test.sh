@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
-# then the whole Windows suite under Wine for each architecture and once more in
-# a Debug build, each build tree with Wine prefixes of its own.
+# then the whole Windows suite under Wine for each architecture (32 and 64
+# bits), in the 32-bit wide-character build and once more in a Debug build,
+# each build tree with Wine prefixes of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -18,18 +19,24 @@ cmake --build "$root/build/native" -j"$jobs"
 
 # i686 narrow Release, the default program, under 32-bit Wine.
 cmake -S "$root" -B "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
 cmake --build "$root/build/win" -j"$jobs"
 (cd "$root/build/win" && ctest --output-on-failure -j"$jobs")
 
 # x86_64 narrow Release, under 64-bit Wine.
 cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
 cmake --build "$root/build/win64" -j"$jobs"
 (cd "$root/build/win64" && ctest --output-on-failure -j"$jobs")
 
+# i686 wide-character (UNICODE) Release, under 32-bit Wine.
+cmake -S "$root" -B "$root/build/win-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
+cmake --build "$root/build/win-unicode" -j"$jobs"
+(cd "$root/build/win-unicode" && ctest --output-on-failure -j"$jobs")
+
 # i686 narrow Debug, under 32-bit Wine: the class library's assertions run.
 cmake -S "$root" -B "$root/build/win-debug" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_BUILD_TYPE=Debug -DPELLAVIN_UNICODE=OFF
 cmake --build "$root/build/win-debug" -j"$jobs"
 (cd "$root/build/win-debug" && ctest --output-on-failure -j"$jobs")

@@ -40,14 +40,27 @@ prepare() {
     rm -f "$log"
 }
 
-# Makes a prefix from scratch in the folder given.
+# Makes a prefix from scratch in the folder given. A wineserver that dies under
+# load before it saves the registry leaves a prefix whose windows, stores and
+# viewer fail although every step succeeded: such a prefix is made once more.
 make_prefix() {
-    local making=$1
-    prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$locale" wineboot --init
-    prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$locale" \
-        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f
-    prepare "wineserver -w" env WINEPREFIX="$making" wineserver -w
-    touch "$1/.pellavin-ready"
+    local making=$1 attempt
+    for attempt in 1 2; do
+        prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$locale" wineboot --init
+        prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$locale" \
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f
+        prepare "wineserver -w" env WINEPREFIX="$making" wineserver -w
+        if grep -q '^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\]' "$making/system.reg" 2>/dev/null; then
+            touch "$making/.pellavin-ready"
+            return
+        fi
+        if [ "$attempt" -eq 2 ]; then
+            echo "wine-run.sh: making the Wine prefix $making failed: its registry was not saved" >&2
+            exit 1
+        fi
+        env WINEPREFIX="$making" wineserver -k >/dev/null 2>&1 || true
+        rm -rf "$making"
+    done
 }
 
 # Runs a command holding the lock of a prefix.

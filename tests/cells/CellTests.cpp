@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CellsSupport.h"
+#include "CertificateBuilder.h"
 #include "DialogHarness.h"
 #include "TestSupport.h"
 
@@ -166,7 +167,7 @@ struct FriendlyNameCase
     const char* description;
     const char* fixture;
     std::vector<BYTE> property; // empty: no property
-    const char* expected;       // null: the conversion of `wide` to the ANSI code page
+    const char* expected;       // null: what a cell of the build shows for `wide`
     const wchar_t* wide;
 };
 
@@ -183,15 +184,6 @@ std::vector<BYTE> OddSizeBytes()
     return bytes;
 }
 
-std::string ToAnsi(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], size, nullptr, nullptr);
-    narrow.resize(narrow.find('\0'));
-    return narrow;
-}
-
 const FriendlyNameCase kFriendlyNameCases[] = {
     {"a name with its NUL", "alice", Utf16Bytes(L"Alice's key", true), "Alice's key", nullptr},
     {"no friendly name", "bob", {}, "", nullptr},
@@ -199,8 +191,8 @@ const FriendlyNameCase kFriendlyNameCases[] = {
     {"no terminating NUL", "dave", Utf16Bytes(L"Dave", false), "Dave", nullptr},
     {"an inner NUL ends the name", "erin", Utf16Bytes(std::wstring(L"Er\0in", 5), true), "Er",
      nullptr},
-    {"converted to the ANSI code page", "frank", Utf16Bytes(L"Zo\u00eb \u00d1and\u00fa", true),
-     nullptr, L"Zo\u00eb \u00d1and\u00fa"},
+    {"converted to the ANSI code page in a narrow build, kept in a wide one", "frank",
+     Utf16Bytes(L"Zo\u00eb \u00d1and\u00fa", true), nullptr, L"Zo\u00eb \u00d1and\u00fa"},
 };
 
 TEST(Cells, FriendlyNameIsReadNoFurtherThanItsProperty)
@@ -228,7 +220,7 @@ TEST(Cells, FriendlyNameIsReadNoFurtherThanItsProperty)
             UniqueCert certificate = CreateFixtureContext(test.fixture);
             const int row = RowOf(order, certificate.get());
             ASSERT_GE(row, 0);
-            EXPECT_EQ(rows[row][3], test.expected ? test.expected : ToAnsi(test.wide));
+            EXPECT_EQ(rows[row][3], test.expected ? test.expected : ShownText(test.wide));
             // Without the property the cell is left alone, and the expiry keeps its place.
             EXPECT_EQ(Contains(dlg.SetOnRow(row), 3), !test.property.empty());
             EXPECT_EQ(rows[row][4], ShortDate(NotAfter(certificate.get())));
@@ -419,6 +411,99 @@ TEST(Strings, TheListShowsTheProgramsOwnTexts)
         ASSERT_GE(none, 0);
         EXPECT_EQ(rows[named][2], ProgramString(8) + ListSeparator() + ProgramString(9));
         EXPECT_EQ(rows[none][2], ProgramString(7));
+    }
+    EXPECT_TRUE(CloseStoreChecked(std::move(store)));
+}
+
+// Names in scripts beyond the ANSI code page, in subject, issuer and friendly
+// name alike. A wide build shows each exactly as the certificate holds it; a
+// narrow one shows what the ANSI code page makes of it, '?' for what it lacks.
+struct InternationalCase
+{
+    const char* script;
+    const wchar_t* subject;
+    const wchar_t* issuer;
+    const wchar_t* friendlyName;
+};
+
+const InternationalCase kInternationalCases[] = {
+    // "Ellinika Pistopoiitika", "Archi Pistopoiisis", "Kleidi"
+    {"Greek", L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u03a0\u03b9\u03c3\u03c4\u03bf",
+     L"\u0391\u03c1\u03c7\u03ae "
+     L"\u03a0\u03b9\u03c3\u03c4\u03bf\u03c0\u03bf\u03af\u03b7\u03c3\u03b7\u03c2",
+     L"\u039a\u03bb\u03b5\u03b9\u03b4\u03af"},
+    // "Sertifikat polzovatelya", "Udostoveryayushchiy tsentr", "Moy klyuch"
+    {"Cyrillic",
+     L"\u0421\u0435\u0440\u0442\u0438\u0444\u0438\u043a\u0430\u0442 \u0418\u0432\u0430\u043d",
+     L"\u0423\u0434\u043e\u0441\u0442\u043e\u0432\u0435\u0440\u044f\u044e\u0449\u0438\u0439 "
+     L"\u0446\u0435\u043d\u0442\u0440",
+     L"\u041c\u043e\u0439 \u043a\u043b\u044e\u0447"},
+    // Tokyo-to shomeisho; a Korean issuer; a Chinese friendly name
+    {"CJK", L"\u6771\u4eac\u90fd \u8a3c\u660e\u66f8", L"\ud55c\uad6d \uc778\uc99d",
+     L"\u6211\u7684\u5bc6\u94a5"},
+    // Right to left: "shahadat al-mustakhdim", "sultat al-tasdiq", "miftahi"
+    {"Arabic, right to left",
+     L"\u0634\u0647\u0627\u062f\u0629 \u0627\u0644\u0645\u0633\u062a\u062e\u062f\u0645",
+     L"\u0633\u0644\u0637\u0629 \u0627\u0644\u062a\u0635\u062f\u064a\u0642",
+     L"\u0645\u0641\u062a\u0627\u062d\u064a"},
+    // U+1F389, U+1F4A9 and U+1F511: pairs of surrogates, outside the basic plane
+    {"emoji outside the basic plane", L"Party \U0001F389 Team", L"Pile \U0001F4A9 CA",
+     L"\U0001F511 Key"},
+};
+
+TEST(Cells, NamesInOtherScriptsAreShownAsTheBuildCan)
+{
+    UniqueStore store = MakeMemoryStore();
+    std::vector<std::vector<BYTE>> encoded;
+    BYTE serial = 1;
+    for (const InternationalCase& test : kInternationalCases)
+    {
+        CertificateFields fields;
+        fields.subject.commonName = test.subject;
+        fields.issuer.commonName = test.issuer;
+        fields.serial = {serial++};
+        fields.notAfter = {2031, 5, 0, 15, 12, 0, 0, 0};
+        encoded.push_back(EncodeCertificate(fields));
+        PCCERT_CONTEXT added = nullptr;
+        ASSERT_TRUE(CertAddEncodedCertificateToStore(
+            store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, encoded.back().data(),
+            static_cast<DWORD>(encoded.back().size()), CERT_STORE_ADD_ALWAYS, &added))
+            << test.script;
+        UniqueCert certificate(added);
+        ASSERT_TRUE(SetFriendlyName(certificate.get(), test.friendlyName)) << test.script;
+    }
+
+    {
+        CPellavinDlg dlg;
+        dlg.m_hStore = store.get();
+        const std::vector<std::vector<std::string>> rows = ShowAndReadRows(dlg);
+        const std::vector<UniqueCert> order = EnumerateCertificates(store.get());
+        ASSERT_EQ(rows.size(), order.size());
+        for (std::size_t row = 0; row < order.size(); ++row)
+        {
+            std::size_t k = 0;
+            while (k < encoded.size() && !(order[row].get()->cbCertEncoded == encoded[k].size() &&
+                                           std::equal(encoded[k].begin(), encoded[k].end(),
+                                                      order[row].get()->pbCertEncoded)))
+                ++k;
+            ASSERT_LT(k, encoded.size()) << "row " << row << " is none of the certificates added";
+            const InternationalCase& test = kInternationalCases[k];
+            SCOPED_TRACE(test.script);
+            EXPECT_EQ(rows[row][0], ShownText(test.subject));
+            EXPECT_EQ(rows[row][1], ShownText(test.issuer));
+            EXPECT_EQ(rows[row][3], ShownText(test.friendlyName));
+#ifdef UNICODE
+            // Exactly the name: every UTF-16 unit, the pairs of surrogates too.
+            EXPECT_EQ(rows[row][0], Utf8(test.subject));
+            EXPECT_EQ(rows[row][0].find('?'), std::string::npos);
+#else
+            // Nothing of these scripts is in code page 1252: their letters become '?'.
+            if (GetACP() == 1252)
+            {
+                EXPECT_NE(rows[row][0].find('?'), std::string::npos) << rows[row][0];
+            }
+#endif
+        }
     }
     EXPECT_TRUE(CloseStoreChecked(std::move(store)));
 }

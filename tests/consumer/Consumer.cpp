@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "PellavinDlg.h"
+#include "PellavinFilterDlg.h"
 #include "resource.h"
 
 namespace
@@ -117,7 +117,9 @@ BOOL CConsumerApp::InitInstance()
         return FALSE;
     }
 
-    CPellavinDlg dlg(NULL);
+    // The ready-made chooser with no filter on lists what CPellavinDlg lists;
+    // taking it shows that its header and code come with the package too.
+    CPellavinFilterDlg dlg(NULL);
     dlg.m_hStore = hStore;
     dlg.m_strPrompt.LoadString(IDS_CONSUMER_PROMPT);
     SetTimer(NULL, 0, 50, OnTick);

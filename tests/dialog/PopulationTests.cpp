@@ -392,7 +392,7 @@ private:
     static LRESULT CALLBACK RefuseSecondInsert(HWND window, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR id, DWORD_PTR data)
     {
-        if (message == LVM_INSERTITEMA && (*reinterpret_cast<int*>(data))++ == 1)
+        if (message == LVM_INSERTITEM && (*reinterpret_cast<int*>(data))++ == 1)
             return -1;
         if (message == WM_NCDESTROY)
             RemoveWindowSubclass(window, RefuseSecondInsert, id);

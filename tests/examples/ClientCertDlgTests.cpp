@@ -62,6 +62,8 @@ const Certificate kCertificates[] = {
     {"test-ca", true, Usages::AnyPurpose, true},
     // smart card logon and client authentication, no key
     {"demo-smartcard", false, Usages::AsIssued, false},
+    // client authentication with a key, but no longer valid
+    {"expired-client", true, Usages::AsIssued, false},
 };
 
 const Certificate& FindCertificate(const char* fixture)
@@ -75,21 +77,9 @@ const Certificate& FindCertificate(const char* fixture)
     return kCertificates[0];
 }
 
-// Points the certificate at a key container. Whether the key exists is not
-// what the chooser checks.
-bool SetKeyProvider(PCCERT_CONTEXT context, const char* fixture)
+std::wstring Wide(const char* ascii)
 {
-    std::wstring container = L"Pellavin example ";
-    for (const char* c = fixture; *c; ++c)
-        container += static_cast<wchar_t>(*c);
-    std::wstring provider = MS_ENHANCED_PROV_W;
-    CRYPT_KEY_PROV_INFO info = {};
-    info.pwszContainerName = &container[0];
-    info.pwszProvName = &provider[0];
-    info.dwProvType = PROV_RSA_FULL;
-    info.dwKeySpec = AT_KEYEXCHANGE;
-    return CertSetCertificateContextProperty(context, CERT_KEY_PROV_INFO_PROP_ID, 0, &info) !=
-           FALSE;
+    return std::wstring(ascii, ascii + std::strlen(ascii));
 }
 
 bool SetAnyPurposeProperty(PCCERT_CONTEXT context)
@@ -108,7 +98,8 @@ UniqueStore MakeStore(const std::vector<const char*>& fixtures)
         UniqueCert added = AddFixture(store.get(), fixture);
         if (certificate.withKey)
         {
-            EXPECT_TRUE(SetKeyProvider(added.get(), fixture)) << fixture;
+            EXPECT_TRUE(SetKeyProvider(added.get(), L"Pellavin example " + Wide(fixture)))
+                << fixture;
         }
         if (certificate.usages == Usages::NarrowedToNone)
         {

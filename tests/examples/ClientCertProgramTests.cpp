@@ -19,7 +19,8 @@ namespace
 
 const char* const kChooserCaption = "Choose a Client Certificate";
 const char* const kPrompt =
-    "Only certificates that have a private key and allow client authentication are listed.";
+    "Only certificates valid now that have a private key and allow client authentication are "
+    "listed.";
 const char* const kResultCaption = "Client Certificate Example";
 
 std::string ProgramPath()
@@ -72,7 +73,8 @@ public:
             UniqueCert stored(added);
             if (seeded.withKey)
             {
-                EXPECT_TRUE(SetKeyProvider(stored.get())) << seeded.fixture;
+                EXPECT_TRUE(SetKeyProvider(stored.get(), L"Pellavin example program"))
+                    << seeded.fixture;
             }
             if (seeded.listed)
                 m_listedSubjects.push_back(SubjectName(stored.get()));
@@ -109,19 +111,6 @@ public:
     }
 
 private:
-    static bool SetKeyProvider(PCCERT_CONTEXT context)
-    {
-        wchar_t container[] = L"Pellavin example program";
-        wchar_t provider[] = MS_ENHANCED_PROV_W;
-        CRYPT_KEY_PROV_INFO info = {};
-        info.pwszContainerName = container;
-        info.pwszProvName = provider;
-        info.dwProvType = PROV_RSA_FULL;
-        info.dwKeySpec = AT_KEYEXCHANGE;
-        return CertSetCertificateContextProperty(context, CERT_KEY_PROV_INFO_PROP_ID, 0, &info) !=
-               FALSE;
-    }
-
     UniqueStore m_store;
     std::vector<std::string> m_listedSubjects;
 };

@@ -90,7 +90,7 @@ TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
         app.quitCode = 9;
         app.quitInDialog = c.quitInDialog;
         HINSTANCE hInstance = GetModuleHandleA(nullptr);
-        char szCmdLine[] = "";
+        TCHAR szCmdLine[] = _T("");
         EXPECT_EQ(AfxWinMain(hInstance, nullptr, szCmdLine, SW_SHOW), c.expected);
         EXPECT_EQ(app.initCalls, 1);
         EXPECT_EQ(app.runCalls, c.runCalls);
@@ -110,16 +110,16 @@ TEST(AppTest, WinMainEndsWithoutALoopWhenInitInstanceFails)
 
 TEST(AppTest, NameFromTheProgramUnlessGiven)
 {
-    char szCmdLine[] = "";
+    TCHAR szCmdLine[] = _T("");
     CTestApp unnamed;
     AfxWinMain(GetModuleHandleA(nullptr), nullptr, szCmdLine, SW_SHOW);
-    EXPECT_STREQ(unnamed.m_pszAppName, "framework_tests");
+    EXPECT_EQ(CString(unnamed.m_pszAppName), CString("framework_tests"));
 }
 
 TEST(AppTest, TheMainWindowPointerGoesWithItsObject)
 {
-    CWinApp app("Given");
-    EXPECT_STREQ(app.m_pszAppName, "Given");
+    CWinApp app(_T("Given"));
+    EXPECT_EQ(CString(app.m_pszAppName), CString("Given"));
     {
         CWnd wnd;
         app.m_pMainWnd = &wnd;

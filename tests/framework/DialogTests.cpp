@@ -207,8 +207,8 @@ TEST(DialogTest, DataExchangeAttachesTheControls)
         dlg.UpdateData(FALSE);
         EXPECT_EQ(dlg.m_wndList.m_hWnd, hList);
         // And the list works as a list through the member.
-        EXPECT_EQ(dlg.m_wndList.InsertColumn(0, "Column"), 0);
-        EXPECT_EQ(dlg.m_wndList.InsertItem(0, "row"), 0);
+        EXPECT_EQ(dlg.m_wndList.InsertColumn(0, _T("Column")), 0);
+        EXPECT_EQ(dlg.m_wndList.InsertItem(0, _T("row")), 0);
         EXPECT_EQ(dlg.m_wndList.GetItemText(0, 0), "row");
         dlg.EndDialog(IDOK);
     };

@@ -14,7 +14,8 @@ set(forms
     "update_without_argument|3|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(\\)' to type 'void \\(CCmdTarget::\\*\\)\\(CCmdUI\\*\\)'"
     "clicked_with_argument|4|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(unsigned int\\)' to type 'void \\(CCmdTarget::\\*\\)\\(\\)'"
     "drag_icon_with_argument|5|invalid 'static_cast' from type 'HICON__\\* \\(CFormsDlg::\\*\\)\\(int\\)' to type 'HICON__\\* \\(CWnd::\\*\\)\\(\\)'"
-    "handler_of_another_class|6|static assertion failed: a handler is a member of the map's class or of one of its bases")
+    "handler_of_another_class|6|static assertion failed: a handler is a member of the map's class or of one of its bases"
+    "notify_without_arguments|7|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(\\)' to type 'void \\(CCmdTarget::\\*\\)\\(NMHDR\\*, LRESULT\\*\\)'")
 
 set(number "")
 foreach(entry IN LISTS forms)

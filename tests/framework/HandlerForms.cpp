@@ -3,6 +3,8 @@
 // map entry, which must not.
 #include <afxwin.h>
 
+#include <commctrl.h>
+
 class COtherDlg : public CDialog
 {
 public:
@@ -28,12 +30,15 @@ protected:
     afx_msg HCURSOR OnQueryDragIcon(int nUnused); // ON_WM_QUERYDRAGICON wants HCURSOR ()
 #elif PELLAVIN_HANDLER_FORM == 6
     afx_msg void OnClicked();
+#elif PELLAVIN_HANDLER_FORM == 7
+    afx_msg void OnNotified(); // ON_NOTIFY wants void (NMHDR*, LRESULT*)
 #else
     afx_msg void OnDestroy();
     afx_msg LRESULT OnKick(WPARAM, LPARAM);
     afx_msg void OnUpdate(CCmdUI*);
     afx_msg void OnClicked();
     afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnNotified(NMHDR*, LRESULT*);
 #endif
 
     DECLARE_MESSAGE_MAP()
@@ -54,6 +59,9 @@ ON_BN_CLICKED(1000, &CFormsDlg::OnClicked)
 #endif
 #if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 5
 ON_WM_QUERYDRAGICON()
+#endif
+#if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 7
+ON_NOTIFY(NM_CLICK, 1000, &CFormsDlg::OnNotified)
 #endif
 #if PELLAVIN_HANDLER_FORM == 6
 ON_BN_CLICKED(1000, &COtherDlg::OnClicked) // a handler of a class that is no base

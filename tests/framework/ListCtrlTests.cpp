@@ -52,7 +52,8 @@ TEST_F(ListCtrlTest, InsertColumnNamesOnlyWhatItIsGiven)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(list.InsertColumn(nCol, c.what, LVCFMT_LEFT, c.nWidth, c.nSubItem), nCol);
+        EXPECT_EQ(list.InsertColumn(nCol, CString(c.what), LVCFMT_LEFT, c.nWidth, c.nSubItem),
+                  nCol);
         EXPECT_EQ(list.lastColumn.mask, c.expectedMask);
         EXPECT_EQ(list.lastColumn.fmt, LVCFMT_LEFT);
         if (c.nWidth != -1)
@@ -64,29 +65,29 @@ TEST_F(ListCtrlTest, InsertColumnNamesOnlyWhatItIsGiven)
             EXPECT_EQ(list.lastColumn.iSubItem, c.nSubItem);
         }
 
-        char heading[64] = {};
-        LVCOLUMNA column = {};
+        TCHAR heading[64] = {};
+        LVCOLUMN column = {};
         column.mask = LVCF_TEXT;
         column.pszText = heading;
-        column.cchTextMax = sizeof(heading);
-        ASSERT_TRUE(SendMessageA(list.m_hWnd, LVM_GETCOLUMNA, nCol, (LPARAM)&column));
-        EXPECT_STREQ(heading, c.what);
+        column.cchTextMax = _countof(heading);
+        ASSERT_TRUE(SendMessage(list.m_hWnd, LVM_GETCOLUMN, nCol, (LPARAM)&column));
+        EXPECT_EQ(CString(heading), CString(c.what));
         ++nCol;
     }
 }
 
 TEST_F(ListCtrlTest, ItemsAndTheirTexts)
 {
-    list.InsertColumn(0, "First");
-    list.InsertColumn(1, "Second");
-    EXPECT_EQ(list.InsertItem(0, "row 0"), 0);
-    EXPECT_EQ(list.InsertItem(1, "row 1", 0), 1);
+    list.InsertColumn(0, _T("First"));
+    list.InsertColumn(1, _T("Second"));
+    EXPECT_EQ(list.InsertItem(0, _T("row 0")), 0);
+    EXPECT_EQ(list.InsertItem(1, _T("row 1"), 0), 1);
     EXPECT_EQ(list.GetItemCount(), 2);
 
     std::string longText;
     for (int i = 0; i < 100; ++i)
         longText += "0123456789";
-    EXPECT_TRUE(list.SetItemText(1, 1, longText.c_str()));
+    EXPECT_TRUE(list.SetItemText(1, 1, CString(longText.c_str())));
     EXPECT_EQ(list.GetItemText(0, 0), "row 0");
     EXPECT_EQ(list.GetItemText(1, 1), CString(longText.c_str())) << "longer than a first buffer";
     EXPECT_EQ(list.GetItemText(0, 1), "");
@@ -94,9 +95,9 @@ TEST_F(ListCtrlTest, ItemsAndTheirTexts)
 
 TEST_F(ListCtrlTest, SelectionReadsBack)
 {
-    list.InsertColumn(0, "Only");
+    list.InsertColumn(0, _T("Only"));
     for (int i = 0; i < 4; ++i)
-        list.InsertItem(i, "row");
+        list.InsertItem(i, _T("row"));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
     EXPECT_TRUE(list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
     EXPECT_TRUE(list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED));

@@ -9,7 +9,7 @@ namespace pellavin::test
 
 BEGIN_MESSAGE_MAP(CProbeList, CListCtrl)
 ON_MESSAGE(WM_TEST_LIST_PROBE, &CProbeList::OnProbe)
-ON_MESSAGE(LVM_INSERTCOLUMNA, &CProbeList::OnInsertColumn)
+ON_MESSAGE(LVM_INSERTCOLUMN, &CProbeList::OnInsertColumn)
 END_MESSAGE_MAP()
 
 LRESULT CProbeList::OnProbe(WPARAM, LPARAM)
@@ -19,7 +19,7 @@ LRESULT CProbeList::OnProbe(WPARAM, LPARAM)
 
 LRESULT CProbeList::OnInsertColumn(WPARAM, LPARAM lParam)
 {
-    lastColumn = *reinterpret_cast<const LVCOLUMNA*>(lParam);
+    lastColumn = *reinterpret_cast<const LVCOLUMN*>(lParam);
     return Default();
 }
 

@@ -17,8 +17,8 @@ constexpr LRESULT kListProbeAnswer = 77;
 class CProbeList : public CListCtrl
 {
 public:
-    // The column of the last LVM_INSERTCOLUMNA that the list received.
-    LVCOLUMNA lastColumn = {};
+    // The column of the last LVM_INSERTCOLUMN that the list received.
+    LVCOLUMN lastColumn = {};
 
 protected:
     afx_msg LRESULT OnProbe(WPARAM wParam, LPARAM lParam);

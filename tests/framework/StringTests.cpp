@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -118,30 +119,53 @@ TYPED_TEST(StringBufferTest, LoadStringFromTheProgram)
     }
 }
 
-TEST(StringTest, TextOperations)
+// A literal in the character type under test.
+template <typename XCHAR> constexpr const XCHAR* Pick(const char* psz, const wchar_t* pwsz)
 {
-    CString str;
+    if constexpr (std::is_same<XCHAR, char>::value)
+        return psz;
+    else
+        return pwsz;
+}
+#define LIT(text) Pick<XCHAR>(text, L##text)
+
+TYPED_TEST(StringBufferTest, TextOperations)
+{
+    using XCHAR = TypeParam;
+    using CStr = CStringT<XCHAR>;
+    CStr str;
     EXPECT_TRUE(str.IsEmpty());
-    EXPECT_STREQ(str, "");
+    EXPECT_EQ(Text(str), Widen<XCHAR>(""));
 
-    str = "ab";
+    str = LIT("ab");
     str += str; // the source lies in the buffer that grows
-    EXPECT_EQ(str, "abab");
-    str += 'c';
-    str += CString("de");
-    str += static_cast<const char*>(nullptr);
+    EXPECT_EQ(str, LIT("abab"));
+    str += XCHAR('c');
+    str += CStr(LIT("de"));
+    str += static_cast<const XCHAR*>(nullptr);
     EXPECT_EQ(str.GetLength(), 7);
-    EXPECT_EQ(str, CString("ababcde"));
-    EXPECT_NE(str, "ababcd");
-    EXPECT_EQ(CString("x") + "y" + 'z', "xyz");
+    EXPECT_EQ(str, CStr(LIT("ababcde")));
+    EXPECT_NE(str, LIT("ababcd"));
+    EXPECT_EQ(CStr(LIT("x")) + LIT("y") + XCHAR('z'), LIT("xyz"));
 
-    CString moved(static_cast<CString&&>(str));
-    EXPECT_EQ(moved, "ababcde");
+    CStr moved(static_cast<CStr&&>(str));
+    EXPECT_EQ(moved, LIT("ababcde"));
     EXPECT_TRUE(str.IsEmpty());
 
     moved.Empty();
     EXPECT_TRUE(moved.IsEmpty());
-    EXPECT_STREQ(moved.GetString(), "");
+    EXPECT_EQ(Text(moved), Widen<XCHAR>(""));
+}
+
+// CString is the string of the build's character type.
+TEST(StringTest, CStringIsTheBuildsString)
+{
+    EXPECT_TRUE((std::is_same<CString, CStringT<TCHAR>>::value));
+#ifdef UNICODE
+    EXPECT_TRUE((std::is_same<CString, CStringW>::value));
+#else
+    EXPECT_TRUE((std::is_same<CString, CStringA>::value));
+#endif
 }
 
 TEST(StringTest, WideToNarrowGoesThroughTheAnsiCodePage)
@@ -150,12 +174,12 @@ TEST(StringTest, WideToNarrowGoesThroughTheAnsiCodePage)
         GTEST_SKIP() << "the expected bytes are those of code page 1252, not " << GetACP();
 
     const CStringW wide(L"Zo\u00EB \u00D1and\u00FA");
-    const CString narrow(wide);
+    const CStringA narrow(wide);
     EXPECT_EQ(narrow, "Zo\xEB \xD1"
                       "and\xFA");
     EXPECT_EQ(narrow.GetLength(), 9);
 
-    CString assigned;
+    CStringA assigned;
     assigned = L"\u6771\u4EAC"; // not in the code page: the default character
     EXPECT_EQ(assigned, "??");
 

@@ -24,7 +24,7 @@ void RegisterTestClass()
         WNDCLASSA wc = {};
         wc.lpfnWndProc = TestWindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = kClassName;
         return RegisterClassA(&wc);

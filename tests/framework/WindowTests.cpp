@@ -6,6 +6,7 @@
 
 #include <FrameworkState.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,11 +27,18 @@ protected:
     afx_msg LRESULT OnOverridden(WPARAM, LPARAM) { return 2; }
     afx_msg void OnBaseCommand() { commands.push_back("base"); }
     afx_msg void OnBaseShared() { commands.push_back("base shared"); }
+    afx_msg void OnBaseNotify(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        commands.push_back("base notify " + std::to_string(pNMHDR->idFrom));
+        *pResult = 7;
+    }
 
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CBaseProbe, CWnd)
+ON_NOTIFY(NM_CUSTOMDRAW, ID_TEST_BASE_COMMAND, &CBaseProbe::OnBaseNotify)
+ON_NOTIFY(NM_CLICK, ID_TEST_SHARED_COMMAND, &CBaseProbe::OnBaseNotify)
 ON_MESSAGE(WM_APP + 1, &CBaseProbe::OnBaseOnly)
 ON_MESSAGE(WM_APP + 2, &CBaseProbe::OnOverridden)
 ON_COMMAND(ID_TEST_BASE_COMMAND, &CBaseProbe::OnBaseCommand)
@@ -66,6 +74,8 @@ protected:
         paintDC = dc.m_ps.hdc == dc.m_hDC ? dc.m_hDC : nullptr;
     }
     afx_msg HCURSOR OnQueryDragIcon() { return dragIcon; }
+    // Answers nothing: the control gets 0.
+    afx_msg void OnDerivedNotify(NMHDR*, LRESULT*) { commands.push_back("derived notify"); }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -74,6 +84,7 @@ BEGIN_MESSAGE_MAP(CDerivedProbe, CBaseProbe)
 ON_MESSAGE(WM_APP + 2, &CDerivedProbe::OnDerived)
 ON_MESSAGE(WM_APP + 4, &CDerivedProbe::OnDefaultAfterNested)
 ON_COMMAND(ID_TEST_SHARED_COMMAND, &CDerivedProbe::OnDerivedShared)
+ON_NOTIFY(NM_CLICK, ID_TEST_SHARED_COMMAND, &CDerivedProbe::OnDerivedNotify)
 ON_WM_DESTROY()
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
@@ -187,6 +198,39 @@ TEST_F(WindowTest, CommandsGoToTheMostDerivedHandler)
     probe.UnsubclassWindow();
 }
 
+TEST_F(WindowTest, NotificationsGoToTheHandlerOfTheirCodeAndControl)
+{
+    CDerivedProbe probe;
+    ASSERT_TRUE(probe.SubclassWindow(hWnd));
+    struct Case
+    {
+        const char* what;
+        UINT_PTR idFrom;
+        UINT code;
+        LRESULT expected;
+        std::vector<std::string> handled;
+    };
+    const std::vector<Case> cases = {
+        // A code below zero, stored in the map's 16 bits, still matches.
+        {"the base's handler answers", ID_TEST_BASE_COMMAND, NM_CUSTOMDRAW, 7, {"base notify 500"}},
+        {"the derived map comes first", ID_TEST_SHARED_COMMAND, NM_CLICK, 0, {"derived notify"}},
+        {"another code from that control", ID_TEST_BASE_COMMAND, NM_CLICK, 0, {}},
+        {"that code from another control", ID_TEST_UNKNOWN_COMMAND, NM_CUSTOMDRAW, 0, {}},
+        // WM_COMMAND with the same number is no notification.
+        {"a command number as a code", ID_TEST_BASE_COMMAND, CN_COMMAND, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        probe.commands.clear();
+        NMHDR header = {hWnd, c.idFrom, c.code};
+        EXPECT_EQ(SendMessageA(hWnd, WM_NOTIFY, c.idFrom, reinterpret_cast<LPARAM>(&header)),
+                  c.expected);
+        EXPECT_EQ(probe.commands, c.handled);
+    }
+    probe.UnsubclassWindow();
+}
+
 TEST_F(WindowTest, SubclassingLastsUntilUnsubclassedOrDestroyed)
 {
     {
@@ -252,7 +296,7 @@ TEST_F(WindowTest, PaintingAndTheDragIcon)
     RECT update;
     EXPECT_FALSE(GetUpdateRect(hWnd, &update, FALSE)) << "CPaintDC validated the window";
 
-    probe.dragIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    probe.dragIcon = LoadIcon(nullptr, IDI_APPLICATION);
     EXPECT_EQ(SendMessageA(hWnd, WM_QUERYDRAGICON, 0, 0),
               reinterpret_cast<LRESULT>(probe.dragIcon));
     probe.UnsubclassWindow();

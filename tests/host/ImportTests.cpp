@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostPaths.h"
@@ -144,6 +145,53 @@ public:
         return dlls;
     }
 
+    // The functions imported by name, each with its DLL, from the import
+    // directory. A problem is stored in `problem` and ends the walk.
+    std::vector<std::pair<std::string, std::string>> ImportedFunctions(std::string& problem) const
+    {
+        std::vector<std::pair<std::string, std::string>> functions;
+        const IMAGE_DATA_DIRECTORY& imports = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+        const bool wide = m_magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+        const DWORD thunkSize = wide ? 8 : 4;
+        const ULONGLONG ordinalFlag = wide ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32;
+        for (DWORD rva = imports.VirtualAddress; imports.Size != 0;
+             rva += sizeof(IMAGE_IMPORT_DESCRIPTOR))
+        {
+            IMAGE_IMPORT_DESCRIPTOR descriptor;
+            if (!ReadAt(rva, descriptor))
+            {
+                problem = "import directory cut short";
+                break;
+            }
+            if (descriptor.Name == 0 && descriptor.FirstThunk == 0)
+                break;
+            const std::string dll = StringAt(descriptor.Name);
+            // The lookup table, or the address table where the linker wrote none.
+            DWORD thunk = descriptor.OriginalFirstThunk != 0 ? descriptor.OriginalFirstThunk
+                                                             : descriptor.FirstThunk;
+            for (;; thunk += thunkSize)
+            {
+                ULONGLONG entry = 0;
+                DWORD entry32 = 0;
+                if (wide ? !ReadAt(thunk, entry) : !ReadAt(thunk, entry32))
+                {
+                    problem = "import lookup table cut short";
+                    return functions;
+                }
+                if (!wide)
+                    entry = entry32;
+                if (entry == 0)
+                    break;
+                // By ordinal: no name to check.
+                if ((entry & ordinalFlag) != 0)
+                    continue;
+                // IMAGE_IMPORT_BY_NAME: a two-byte hint, then the name.
+                functions.emplace_back(dll, StringAt(static_cast<DWORD>(entry) + 2));
+            }
+        }
+        return functions;
+    }
+
 private:
     // The head of a delay-load descriptor, as the linker writes it.
     struct DelayDescriptor
@@ -255,6 +303,74 @@ TEST(Imports, ProgramsImportOnlySystemDlls)
             EXPECT_TRUE(IsSystemDll(dll)) << dll << " is not a system DLL: link it statically";
         }
         EXPECT_TRUE(kernel32) << "kernel32.dll not among the imports";
+    }
+}
+
+// Calls whose character set the build chooses: a narrow build makes the first,
+// a wide one the second, and neither build imports the other form.
+struct CharacterSetCall
+{
+    const char* dll;
+    const char* narrow;
+    const char* wide;
+};
+
+const CharacterSetCall kCharacterSetCalls[] = {
+    // The cells: names, the date and the list separator.
+    {"crypt32.dll", "CertGetNameStringA", "CertGetNameStringW"},
+    {"kernel32.dll", "GetDateFormatA", "GetDateFormatW"},
+    {"kernel32.dll", "GetLocaleInfoA", "GetLocaleInfoW"},
+    // The viewer's request.
+    {"cryptui.dll", "CryptUIDlgViewCertificateA", "CryptUIDlgViewCertificateW"},
+    // Windows, dialogs and their messages, the list's among them.
+    {"user32.dll", "SendMessageA", "SendMessageW"},
+    {"user32.dll", "CreateDialogIndirectParamA", "CreateDialogIndirectParamW"},
+    {"user32.dll", "DefWindowProcA", "DefWindowProcW"},
+    {"user32.dll", "CallWindowProcA", "CallWindowProcW"},
+    {"user32.dll", "GetMessageA", "GetMessageW"},
+    {"user32.dll", "DispatchMessageA", "DispatchMessageW"},
+    {"user32.dll", "IsDialogMessageA", "IsDialogMessageW"},
+    {"user32.dll", "SetWindowTextA", "SetWindowTextW"},
+    {"user32.dll", "SetWindowsHookExA", "SetWindowsHookExW"},
+    // The row icon.
+    {"comctl32.dll", "ImageList_LoadImageA", "ImageList_LoadImageW"},
+};
+
+bool Imports(const std::vector<std::pair<std::string, std::string>>& functions, const char* dll,
+             const char* name)
+{
+    for (const auto& function : functions)
+    {
+        if (lstrcmpiA(function.first.c_str(), dll) == 0 && function.second == name)
+            return true;
+    }
+    return false;
+}
+
+TEST(Imports, ProgramsCallTheFormsOfTheBuildsCharacterSet)
+{
+#ifdef UNICODE
+    const bool wideBuild = true;
+#else
+    const bool wideBuild = false;
+#endif
+    for (const char* path : kPrograms)
+    {
+        SCOPED_TRACE(path);
+        PeFile program;
+        ASSERT_EQ(program.Load(WindowsPath(path)), "");
+        std::string problem;
+        const auto functions = program.ImportedFunctions(problem);
+        EXPECT_EQ(problem, "");
+        ASSERT_TRUE(Imports(functions, "kernel32.dll", "FileTimeToSystemTime"))
+            << "the import names were misread";
+        for (const CharacterSetCall& call : kCharacterSetCalls)
+        {
+            const char* wanted = wideBuild ? call.wide : call.narrow;
+            const char* other = wideBuild ? call.narrow : call.wide;
+            EXPECT_TRUE(Imports(functions, call.dll, wanted)) << wanted << " not imported";
+            EXPECT_FALSE(Imports(functions, call.dll, other)) << other << " imported";
+        }
     }
 }
 

@@ -218,13 +218,32 @@ const JoinCase kJoinCases[] = {
      "Code Signing; Secure Email"},
 };
 
+std::wstring Widen(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The same cases in both character types: a wide build joins exactly as a narrow one.
 TEST(PurposeJoining, Cases)
 {
     for (const JoinCase& c : kJoinCases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expected, pellavin::JoinPurposeNames(c.names, c.separator));
+        std::vector<std::wstring> names;
+        for (const std::string& name : c.names)
+            names.push_back(Widen(name));
+        EXPECT_EQ(Widen(c.expected), pellavin::JoinPurposeNames(names, Widen(c.separator)));
     }
+}
+
+// Wide names and separators pass through untouched, pairs outside the basic plane included.
+TEST(PurposeJoining, WideTextIsKeptAsItIs)
+{
+    const std::vector<std::wstring> names = {L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf", L"",
+                                             L"\U0001F511 \u93b5"};
+    EXPECT_EQ(L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf\u061b\u061b\U0001F511 \u93b5",
+              pellavin::JoinPurposeNames(names, std::wstring(L"\u061b")));
 }
 
 // ---- Preselection
@@ -341,3 +360,76 @@ TEST(SelectionCapture, Cases)
 }
 
 } // namespace
+
+// ---- Validity and purposes of the ready-made chooser's filters
+
+struct ValidityCase
+{
+    const char* what;
+    std::uint64_t notBefore, notAfter, now;
+    pellavin::Validity expected;
+};
+
+// FILETIME ticks; the top bit set shows that nothing compares them as signed.
+const std::uint64_t kHigh = std::uint64_t(1) << 63;
+
+const ValidityCase kValidityCases[] = {
+    {"inside", 100, 200, 150, pellavin::Validity::Valid},
+    {"at its first tick", 100, 200, 100, pellavin::Validity::Valid},
+    {"at its last tick", 100, 200, 200, pellavin::Validity::Valid},
+    {"one tick before", 100, 200, 99, pellavin::Validity::NotYetValid},
+    {"one tick after", 100, 200, 201, pellavin::Validity::Expired},
+    {"one tick long", 100, 100, 100, pellavin::Validity::Valid},
+    {"beyond 2^63 ticks", kHigh, kHigh + 10, kHigh + 11, pellavin::Validity::Expired},
+    {"before an end beyond 2^63 ticks", 100, kHigh, 150, pellavin::Validity::Valid},
+    // Ends the wrong way round: no moment is inside, and the start decides first.
+    {"reversed, between the ends", 200, 100, 150, pellavin::Validity::NotYetValid},
+    {"reversed, after both", 200, 100, 250, pellavin::Validity::Expired},
+};
+
+TEST(Validity, Cases)
+{
+    for (const ValidityCase& c : kValidityCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, pellavin::ClassifyValidity(c.notBefore, c.notAfter, c.now));
+    }
+}
+
+struct PurposeFilterCase
+{
+    const char* what;
+    bool allPurposes;
+    std::vector<std::string> usages;
+    std::vector<std::string> wanted;
+    bool expected;
+};
+
+const char* const kServer = "1.3.6.1.5.5.7.3.1";
+const char* const kClient = "1.3.6.1.5.5.7.3.2";
+const char* const kEmail = "1.3.6.1.5.5.7.3.4";
+const char* const kAnyPurpose = "2.5.29.37.0";
+
+const PurposeFilterCase kPurposeFilterCases[] = {
+    {"nothing wanted, usages narrowed to none", false, {}, {}, true},
+    {"no usage information", true, {}, {kClient}, true},
+    {"narrowed to none", false, {}, {kClient}, false},
+    {"the one wanted", false, {kClient}, {kClient}, true},
+    {"another one", false, {kServer}, {kClient}, false},
+    {"the second usage is wanted", false, {kServer, kClient}, {kClient}, true},
+    {"the second wanted is a usage", false, {kEmail}, {kClient, kEmail}, true},
+    {"anyExtendedKeyUsage", false, {kServer, kAnyPurpose}, {kClient}, true},
+    // Identifiers match as whole texts.
+    {"a longer identifier", false, {"1.3.6.1.5.5.7.3.21"}, {kClient}, false},
+    {"a shorter identifier", false, {"1.3.6.1.5.5.7.3"}, {kClient}, false},
+    {"anyExtendedKeyUsage with a further number", false, {"2.5.29.37.0.1"}, {kClient}, false},
+};
+
+TEST(PurposeFilter, Cases)
+{
+    for (const PurposeFilterCase& c : kPurposeFilterCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, pellavin::AllowsAnyPurpose(c.allPurposes, c.usages, c.wanted));
+    }
+}

@@ -49,6 +49,31 @@ TEST(PurposeTable, LooksUpWholeIdentifiersOnly)
         // A copy, so that a match cannot come from the address of a shared literal.
         const std::string oid = c.oid;
         EXPECT_EQ(c.expected, GetPurposeStringId(oid.c_str())) << '"' << oid << '"';
+        const std::wstring wide(oid.begin(), oid.end());
+        EXPECT_EQ(c.expected, GetPurposeStringId(wide.c_str())) << "wide \"" << oid << '"';
+    }
+}
+
+// A wide character matches only the ASCII character of the same value, not one
+// that shares its low byte.
+TEST(PurposeTable, WideIdentifiersMatchOnlyTheirOwnCharacters)
+{
+    const struct
+    {
+        const char* what;
+        const wchar_t* oid;
+        unsigned expected;
+    } cases[] = {
+        {"ASCII", L"1.3.6.1.5.5.7.3.2", 9},
+        {"dotless i (U+0131) in place of the last digit 1", L"1.3.6.1.5.5.7.3.\u0131", 0},
+        {"fullwidth digit one in place of the last digit", L"1.3.6.1.5.5.7.3.\uff11", 0},
+        {"a character outside the basic plane appended", L"1.3.6.1.5.5.7.3.1\U0001F511", 0},
+        {"U+012E, whose low byte is a dot", L"1.3\u012e6.1.5.5.7.3.1", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, GetPurposeStringId(c.oid));
     }
 }
 

@@ -44,12 +44,19 @@ Check CellIs(Cell cell, std::string text)
 }
 
 // Texts that only the ANSI code page 1252 spells this way.
-Check CellIsIn1252(Cell cell, std::string text)
+// A wide build shows the name itself; a narrow one what code page 1252 makes of it.
+Check CellShowsName(Cell cell, std::wstring name, std::string in1252)
 {
     return [=](const std::vector<std::string>& cells)
     {
+#ifdef UNICODE
+        (void)in1252;
+        ExpectSameText(cells.at(cell), Utf8(name), "the cell in a wide build");
+#else
+        (void)name;
         if (GetACP() == 1252)
-            ExpectSameText(cells.at(cell), text, "the cell in code page 1252");
+            ExpectSameText(cells.at(cell), in1252, "the cell in code page 1252");
+#endif
     };
 }
 
@@ -144,7 +151,7 @@ std::vector<CorpusCase> Cases()
 {
     const std::string all = "<All>";
     return {
-        // Names, through CertGetNameStringA.
+        // Names, through CertGetNameString of the build.
         {"subject and issuer empty", {"name-empty-both"}, {}, {CellIs(kSubject, "")}},
         {"subject empty", {"name-empty-subject"}, {}, {}},
         {"issuer empty", {"name-empty-issuer"}, {}, {}},
@@ -164,13 +171,14 @@ std::vector<CorpusCase> Cases()
         {"subject of 64 KiB of CJK",
          {"name-64k-cjk"},
          {},
-         {CellIsIn1252(kSubject, std::string(21846, '?'))}},
+         {CellShowsName(kSubject, std::wstring(21846, L'\u6771'), std::string(21846, '?'))}},
         {"Latin-1 subject, Teletex issuer",
          {"name-latin1"},
          {},
-         {CellIsIn1252(kSubject, "Zo\xEB \xD1"
-                                 "and\xFA \xC6r\xF8sk\xF8"
-                                 "bing")}},
+         {CellShowsName(kSubject, L"Zo\u00eb \u00d1and\u00fa \u00c6r\u00f8sk\u00f8bing",
+                        "Zo\xEB \xD1"
+                        "and\xFA \xC6r\xF8sk\xF8"
+                        "bing")}},
         {"Greek subject, BMPString issuer", {"name-greek"}, {}, {}},
         {"CJK names", {"name-cjk"}, {}, {}},
         {"emoji outside the BMP", {"name-emoji"}, {}, {}},
@@ -245,8 +253,9 @@ std::vector<CorpusCase> Cases()
         {"Latin-1 friendly name",
          {"plain"},
          FriendlyName(WideBytes(L"Zo\u00eb \u00d1and\u00fa", true)),
-         {CellIsIn1252(kFriendlyName, "Zo\xEB \xD1"
-                                      "and\xFA")}},
+         {CellShowsName(kFriendlyName, L"Zo\u00eb \u00d1and\u00fa",
+                        "Zo\xEB \xD1"
+                        "and\xFA")}},
         {"Greek friendly name",
          {"plain"},
          FriendlyName(WideBytes(L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", true)),

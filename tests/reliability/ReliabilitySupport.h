@@ -39,10 +39,10 @@ void ApplyHidden(CPellavinDlg& dlg, const Hidden& hidden);
 std::string Describe(const Hidden& hidden);
 
 // The texts the visible cells of the certificate's row must hold, in sub-item
-// order: the names from CertGetNameStringA, the purpose names of the usages
-// CertGetEnhancedKeyUsage reports joined by the list separator (or "<All>"),
-// the friendly-name property read no further than its size and converted by
-// the ANSI code page, and the short date of NotAfter.
+// order: the names from CertGetNameString of the build, the purpose names of
+// the usages CertGetEnhancedKeyUsage reports joined by the list separator (or
+// "<All>"), the friendly-name property read no further than its size (converted
+// by the ANSI code page in a narrow build), and the short date of NotAfter.
 std::vector<std::string> ExpectedCells(PCCERT_CONTEXT context, const Hidden& hidden);
 
 struct ShownRow

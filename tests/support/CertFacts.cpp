@@ -1,5 +1,7 @@
 #include "CertFacts.h"
 
+#include "BuildText.h"
+
 #include <cstring>
 
 namespace pellavin::test
@@ -8,14 +10,13 @@ namespace pellavin::test
 namespace
 {
 
-// Length of a narrow text in a buffer that need not hold a NUL.
-std::string FromBuffer(const std::vector<char>& buffer)
+// The text of the build's character type in a buffer that need not hold a NUL.
+std::string FromBuffer(const std::vector<TCHAR>& buffer)
 {
-    std::string text(buffer.begin(), buffer.end());
-    const std::size_t end = text.find('\0');
-    if (end != std::string::npos)
-        text.resize(end);
-    return text;
+    std::size_t length = 0;
+    while (length < buffer.size() && buffer[length] != 0)
+        ++length;
+    return BuildText(buffer.data(), length);
 }
 
 std::string NameString(PCCERT_CONTEXT context, DWORD flags)
@@ -23,11 +24,11 @@ std::string NameString(PCCERT_CONTEXT context, DWORD flags)
     if (!context)
         return std::string();
     const DWORD size =
-        CertGetNameStringA(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, nullptr, 0);
+        CertGetNameString(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, nullptr, 0);
     if (size == 0)
         return std::string();
-    std::vector<char> buffer(size);
-    CertGetNameStringA(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, buffer.data(), size);
+    std::vector<TCHAR> buffer(size);
+    CertGetNameString(context, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, buffer.data(), size);
     return FromBuffer(buffer);
 }
 
@@ -89,12 +90,11 @@ SYSTEMTIME NotAfter(PCCERT_CONTEXT context)
 
 std::string ShortDate(const SYSTEMTIME& date)
 {
-    const int size =
-        GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, nullptr, 0);
+    const int size = GetDateFormat(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, nullptr, 0);
     if (size <= 0)
         return std::string();
-    std::vector<char> buffer(size);
-    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer.data(), size) ==
+    std::vector<TCHAR> buffer(size);
+    if (GetDateFormat(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer.data(), size) ==
         0)
         return std::string();
     return FromBuffer(buffer);
@@ -102,11 +102,11 @@ std::string ShortDate(const SYSTEMTIME& date)
 
 std::string ListSeparator()
 {
-    const int size = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, nullptr, 0);
+    const int size = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, nullptr, 0);
     if (size <= 0)
         return std::string();
-    std::vector<char> buffer(size);
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, buffer.data(), size) == 0)
+    std::vector<TCHAR> buffer(size);
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, buffer.data(), size) == 0)
         return std::string();
     return FromBuffer(buffer);
 }

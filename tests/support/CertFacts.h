@@ -16,7 +16,8 @@ namespace pellavin::test
 // bytes still tell them apart.
 bool SameEncoding(PCCERT_CONTEXT a, PCCERT_CONTEXT b);
 
-// CertGetNameStringA, CERT_NAME_SIMPLE_DISPLAY_TYPE (ANSI code page).
+// CertGetNameString of the build, CERT_NAME_SIMPLE_DISPLAY_TYPE, as BuildText.h
+// carries it (the ANSI code page in a narrow build).
 std::string SubjectName(PCCERT_CONTEXT context);
 std::string IssuerName(PCCERT_CONTEXT context);
 
@@ -30,10 +31,10 @@ std::vector<BYTE> FriendlyNameBytes(PCCERT_CONTEXT context);
 // The end of validity as stored (UTC).
 SYSTEMTIME NotAfter(PCCERT_CONTEXT context);
 
-// GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE) of the date.
+// GetDateFormat of the build (LOCALE_USER_DEFAULT, DATE_SHORTDATE) of the date.
 std::string ShortDate(const SYSTEMTIME& date);
 
-// GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST).
+// GetLocaleInfo of the build (LOCALE_USER_DEFAULT, LOCALE_SLIST).
 std::string ListSeparator();
 
 } // namespace pellavin::test

@@ -1,6 +1,9 @@
 #include "ListViewReader.h"
 
+#include "BuildText.h"
+
 #include <commctrl.h>
+#include <tchar.h>
 
 namespace pellavin::test
 {
@@ -26,22 +29,22 @@ int ItemCount(HWND list)
 
 std::string ItemText(HWND list, int row, int subItem)
 {
-    // LVM_GETITEMTEXTA truncates silently: grow until the text fits with room.
+    // LVM_GETITEMTEXT truncates silently: grow until the text fits with room.
     for (int size = 256;; size *= 2)
     {
-        std::string text(static_cast<std::size_t>(size), '\0');
-        LVITEMA item = {};
+        std::basic_string<TCHAR> text(static_cast<std::size_t>(size), TCHAR(0));
+        LVITEM item = {};
         item.iSubItem = subItem;
         item.pszText = &text[0];
         item.cchTextMax = size;
-        const LRESULT length = SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                                            reinterpret_cast<LPARAM>(&item));
+        const LRESULT length = SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row),
+                                           reinterpret_cast<LPARAM>(&item));
         if (length < size - 1 || size >= (1 << 20))
         {
-            const std::size_t end = text.find('\0');
+            const std::size_t end = text.find(TCHAR(0));
             if (end != std::string::npos)
                 text.resize(end);
-            return text;
+            return BuildText(text.data(), text.size());
         }
     }
 }
@@ -80,15 +83,15 @@ int ColumnCount(HWND list)
 
 std::string ColumnTitle(HWND list, int column)
 {
-    char title[512] = {};
-    LVCOLUMNA info = {};
+    TCHAR title[512] = {};
+    LVCOLUMN info = {};
     info.mask = LVCF_TEXT;
     info.pszText = title;
-    info.cchTextMax = sizeof title;
-    if (!SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column),
-                      reinterpret_cast<LPARAM>(&info)))
+    info.cchTextMax = _countof(title);
+    if (!SendMessage(list, LVM_GETCOLUMN, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&info)))
         return std::string();
-    return std::string(title);
+    return BuildText(title, _tcslen(title));
 }
 
 int ColumnWidth(HWND list, int column)

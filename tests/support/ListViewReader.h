@@ -1,5 +1,6 @@
-// Reads and sets a list view through its narrow (A) messages, as the dialog
-// under test writes it.
+// Reads and sets a list view through the messages of the build's character
+// set, as the dialog under test writes it; texts come back as BuildText.h
+// carries them.
 #pragma once
 
 #include <windows.h>

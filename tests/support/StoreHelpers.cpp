@@ -45,6 +45,19 @@ bool SetEmptyUsageProperty(PCCERT_CONTEXT context)
     return SetUsageProperty(context, {});
 }
 
+bool SetKeyProvider(PCCERT_CONTEXT context, const std::wstring& container)
+{
+    std::wstring name = container;
+    std::wstring provider = MS_ENHANCED_PROV_W;
+    CRYPT_KEY_PROV_INFO info = {};
+    info.pwszContainerName = &name[0];
+    info.pwszProvName = &provider[0];
+    info.dwProvType = PROV_RSA_FULL;
+    info.dwKeySpec = AT_KEYEXCHANGE;
+    return CertSetCertificateContextProperty(context, CERT_KEY_PROV_INFO_PROP_ID, 0, &info) !=
+           FALSE;
+}
+
 std::vector<UniqueCert> EnumerateCertificates(HCERTSTORE store)
 {
     std::vector<UniqueCert> certificates;

@@ -26,6 +26,10 @@ bool SetEmptyUsageProperty(PCCERT_CONTEXT context);
 // then come from the property instead of the certificate's extension.
 bool SetUsageProperty(PCCERT_CONTEXT context, const std::vector<std::string>& identifiers);
 
+// Sets CERT_KEY_PROV_INFO_PROP_ID to name a key container of the enhanced RSA
+// provider. Whether the key exists is not what a chooser checks.
+bool SetKeyProvider(PCCERT_CONTEXT context, const std::wstring& container);
+
 // The subjects (simple display names) in the order the store enumerates them,
 // which is the order of the dialog's rows; never the order they were added in.
 std::vector<std::string> EnumerationOrder(HCERTSTORE store);

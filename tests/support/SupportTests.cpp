@@ -98,6 +98,8 @@ const FixtureCase kFixtureCases[] = {
      "Pellavin Test CA",
      {kClient},
      {2051, 6, 15, 12, 0, 0}},
+    {"expired-client", "Expired Client", "Pellavin Test CA", {kClient}, {2020, 1, 1, 12, 0, 0}},
+    {"future-client", "Future Client", "Pellavin Test CA", {kClient}, {2095, 1, 1, 12, 0, 0}},
     {"demo-ca", "Example Demo Issuing CA", "Example Demo Issuing CA", {}, {2060, 1, 1, 0, 0, 0}},
     {"demo-web",
      "www.example.org",
@@ -141,6 +143,17 @@ const FixtureCase kFixtureCases[] = {
      {2029, 10, 15, 12, 0, 0}},
 };
 
+// A name of the table, given in code page 1252, as a cell of this build shows it.
+std::string AsShown(const char* in1252)
+{
+    const int length = static_cast<int>(std::strlen(in1252));
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length > 0)
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(1252, 0, in1252, length, &wide[0], length)));
+    return ShownText(wide);
+}
+
 std::vector<std::string> Strings(const std::vector<const char*>& texts)
 {
     return std::vector<std::string>(texts.begin(), texts.end());
@@ -154,8 +167,8 @@ TEST(Fixtures, EachIsTheCertificateItsNameSays)
         SCOPED_TRACE(expected.name);
         UniqueCert certificate = CreateFixtureContext(expected.name);
         ASSERT_TRUE(certificate);
-        EXPECT_EQ(expected.subject, SubjectName(certificate.get()));
-        EXPECT_EQ(expected.issuer, IssuerName(certificate.get()));
+        EXPECT_EQ(AsShown(expected.subject), SubjectName(certificate.get()));
+        EXPECT_EQ(AsShown(expected.issuer), IssuerName(certificate.get()));
         EXPECT_EQ(Strings(expected.usages), UsageIdentifiers(certificate.get()));
         const SYSTEMTIME end = NotAfter(certificate.get());
         const Date& want = expected.notAfter;

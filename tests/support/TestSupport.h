@@ -2,6 +2,7 @@
 // the modal driver, list-view read-back and resource counts.
 #pragma once
 
+#include "BuildText.h"
 #include "CertFacts.h"
 #include "Fixtures.h"
 #include "HostPaths.h"

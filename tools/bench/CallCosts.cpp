@@ -40,7 +40,7 @@ CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
     CallCosts costs;
     HINSTANCE hInstance = GetModuleHandleA(nullptr);
     const UINT id = IDS_PURPOSE_SERVER_AUTH;
-    LPCSTR block = MAKEINTRESOURCEA((id >> 4) + 1);
+    LPCTSTR block = MAKEINTRESOURCE((id >> 4) + 1);
 
     costs.loadStringPlatform = PerCall(batches,
                                        [&]
@@ -59,7 +59,7 @@ CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
     costs.findResourceHandle =
         PerCall(batches, [&] { g_sink = AfxFindResourceHandle(block, RT_STRING) != nullptr; });
     costs.findResource =
-        PerCall(batches, [&] { g_sink = ::FindResourceA(hInstance, block, RT_STRING) != nullptr; });
+        PerCall(batches, [&] { g_sink = ::FindResource(hInstance, block, RT_STRING) != nullptr; });
     costs.stringAllocation = PerCall(batches,
                                      [&]
                                      {
