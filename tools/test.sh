@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Windows-free rules natively (with sanitizers),
 # then the whole Windows suite under Wine for each architecture (32 and 64
-# bits), in the 32-bit wide-character build and once more in a Debug build,
-# each build tree with Wine prefixes of its own.
+# bits) and character set (narrow and wide), and once more in a 32-bit Debug
+# build, each build tree with Wine prefixes of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,6 +34,12 @@ cmake -S "$root" -B "$root/build/win-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmak
     -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
 cmake --build "$root/build/win-unicode" -j"$jobs"
 (cd "$root/build/win-unicode" && ctest --output-on-failure -j"$jobs")
+
+# x86_64 wide-character (UNICODE) Release, under 64-bit Wine.
+cmake -S "$root" -B "$root/build/win64-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
+cmake --build "$root/build/win64-unicode" -j"$jobs"
+(cd "$root/build/win64-unicode" && ctest --output-on-failure -j"$jobs")
 
 # i686 narrow Debug, under 32-bit Wine: the class library's assertions run.
 cmake -S "$root" -B "$root/build/win-debug" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
