@@ -1,8 +1,8 @@
-# Sourced by the scripts that build and run one Windows program tree:
-#   pellavin_arch i686|x86_64
-# sets arch_toolchain, arch_build (the tree tools/test.sh builds for it) and
-# exports PELLAVIN_WINEARCH for wine-run.sh. i686, the 32-bit program, is the
-# default everywhere.
+# Sourced, with no arguments of its own, by the scripts that build and run one
+# Windows program tree: takes "--arch i686|x86_64" off the front of the
+# script's arguments (i686, the 32-bit program, by default) and sets
+# arch_toolchain, arch_build (the tree tools/test.sh builds for it) and
+# exports PELLAVIN_WINEARCH for wine-run.sh.
 pellavin_arch() {
     case $1 in
         i686)
@@ -21,3 +21,10 @@ pellavin_arch() {
             ;;
     esac
 }
+
+arch=i686
+if [ "${1:-}" = "--arch" ]; then
+    arch=${2:?--arch needs i686 or x86_64}
+    shift 2
+fi
+pellavin_arch "$arch"

@@ -10,12 +10,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tools/arch.sh
 source "$root/tools/arch.sh"
-arch=i686
-if [ "${1:-}" = "--arch" ]; then
-    arch=${2:?--arch needs i686 or x86_64}
-    shift 2
-fi
-pellavin_arch "$arch"
 default_build=$root/build/reliability
 [ "$arch" = i686 ] || default_build=$root/build/reliability64
 build=$(realpath -m "${1:-$default_build}")

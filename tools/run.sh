@@ -13,12 +13,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tools/arch.sh
 source "$root/tools/arch.sh"
-arch=i686
-if [ "${1:-}" = "--arch" ]; then
-    arch=${2:?--arch needs i686 or x86_64}
-    shift 2
-fi
-pellavin_arch "$arch"
 build=$arch_build
 prefix=$build/run-prefix
 shots=$build/screenshots
