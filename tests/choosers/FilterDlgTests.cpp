@@ -310,22 +310,10 @@ std::vector<int> OutOfDateRows(const std::vector<std::string>& subjects)
     return rows;
 }
 
-BOOL CALLBACK FindIssuedToText(HWND window, LPARAM context)
-{
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    // Wine's viewer shows the names on its General page in rich edit 2004.
-    if (GetDlgCtrlID(window) != 2004 || std::string(className).rfind("RichEdit", 0) != 0)
-        return TRUE;
-    *reinterpret_cast<std::string*>(context) = WindowText(window);
-    return FALSE;
-}
-
 // The subject the viewer's General page names, "" until it shows one.
 std::string ViewedSubject(HWND viewer)
 {
-    std::string text;
-    EnumChildWindows(viewer, FindIssuedToText, reinterpret_cast<LPARAM>(&text));
+    const std::string text = ViewerGeneralText(viewer);
     const std::string lead = "Issued to:";
     const std::size_t start = text.find(lead);
     if (start == std::string::npos)
@@ -338,28 +326,6 @@ std::string ViewedSubject(HWND viewer)
     subject.erase(0, subject.find_first_not_of(blanks));
     subject.erase(subject.find_last_not_of(blanks) + 1);
     return subject;
-}
-
-using Step = std::function<bool(HWND dialog, HWND list)>;
-
-// Runs dlg.DoModal(): once the dialog is visible the steps run in turn, each
-// at a later tick; then OK closes it.
-INT_PTR ShowWithSteps(CDialog& dlg, std::vector<Step> steps)
-{
-    std::vector<ModalStep> modal;
-    modal.push_back([&dlg] { return dlg.GetSafeHwnd() != nullptr && IsWindowVisible(dlg); });
-    for (Step& step : steps)
-    {
-        modal.push_back(
-            [&dlg, step]
-            {
-                HWND dialog = dlg.GetSafeHwnd();
-                return step(dialog, GetDlgItem(dialog, IDC_CERT_LIST));
-            });
-    }
-    modal.push_back([&dlg] { return ClickButton(dlg.GetSafeHwnd(), IDOK); });
-    ModalSchedule schedule = ScheduleOnModalLoop(std::move(modal));
-    return dlg.DoModal();
 }
 
 struct OptionCase
@@ -460,7 +426,7 @@ TEST(FilterDlg, ListsWhatTheOptionsKeepNumberedAsShown)
             std::vector<int> selectedAtStart;
             std::string viewed;
             HWND viewer = nullptr;
-            std::vector<Step> steps = {
+            std::vector<DialogStep> steps = {
                 [&](HWND dialog, HWND list)
                 {
                     labels = ItemLabels(list);
@@ -490,7 +456,7 @@ TEST(FilterDlg, ListsWhatTheOptionsKeepNumberedAsShown)
                 },
                 [&](HWND dialog, HWND) { return !IsWindow(viewer) && IsWindowEnabled(dialog); },
             };
-            EXPECT_EQ(ShowWithSteps(dlg, std::move(steps)), IDOK);
+            EXPECT_EQ(ShowDialogWithSteps(dlg, std::move(steps)), IDOK);
 
             EXPECT_EQ(labels, expected);
             EXPECT_EQ(EntrySubjects(dlg), labels) << "row i and entry i";

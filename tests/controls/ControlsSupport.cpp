@@ -7,29 +7,6 @@
 namespace pellavin::test
 {
 
-INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps)
-{
-    std::vector<ModalStep> modalSteps;
-    modalSteps.push_back(
-        [&dlg]
-        {
-            HWND dialog = dlg.GetSafeHwnd();
-            return dialog != nullptr && IsWindowVisible(dialog);
-        });
-    for (DialogStep& step : steps)
-    {
-        modalSteps.push_back(
-            [&dlg, step = std::move(step)]
-            {
-                HWND dialog = dlg.GetSafeHwnd();
-                return step(dialog, GetDlgItem(dialog, IDC_CERT_LIST));
-            });
-    }
-    modalSteps.push_back([&dlg] { return ClickButton(dlg.GetSafeHwnd(), IDOK); });
-    ModalSchedule schedule = ScheduleOnModalLoop(std::move(modalSteps));
-    return dlg.DoModal();
-}
-
 RECT ChildRect(HWND dialog, int id)
 {
     RECT rect = {};

@@ -94,17 +94,6 @@ TEST(ViewButton, IsEnabledExactlyWhileARowIsSelected)
     }
 }
 
-BOOL CALLBACK FindIssuedToText(HWND window, LPARAM context)
-{
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    // Wine's viewer shows the names on its General page in rich edit 2004.
-    if (GetDlgCtrlID(window) != 2004 || std::string(className).rfind("RichEdit", 0) != 0)
-        return TRUE;
-    *reinterpret_cast<std::string*>(context) = WindowText(window);
-    return FALSE;
-}
-
 BOOL CALLBACK FindInstallButton(HWND window, LPARAM context)
 {
     std::string text = WindowText(window);
@@ -173,7 +162,7 @@ TEST(Viewer, OpensOnTheFirstSelectedRowAndTheDialogGoesOn)
                     viewer = FindDialogByCaption("Certificate");
                     if (!viewer)
                         return false;
-                    EnumChildWindows(viewer, FindIssuedToText, reinterpret_cast<LPARAM>(&shown));
+                    shown = ViewerGeneralText(viewer);
                     if (shown.empty())
                         return false;
                     HWND install = nullptr;

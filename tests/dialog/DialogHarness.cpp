@@ -55,4 +55,50 @@ INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown, CloseBy close)
     return dlg.DoModal();
 }
 
+INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps)
+{
+    std::vector<ModalStep> modalSteps;
+    modalSteps.push_back(
+        [&dlg]
+        {
+            HWND dialog = dlg.GetSafeHwnd();
+            return dialog != nullptr && IsWindowVisible(dialog);
+        });
+    for (DialogStep& step : steps)
+    {
+        modalSteps.push_back(
+            [&dlg, step = std::move(step)]
+            {
+                HWND dialog = dlg.GetSafeHwnd();
+                return step(dialog, GetDlgItem(dialog, IDC_CERT_LIST));
+            });
+    }
+    modalSteps.push_back([&dlg] { return ClickButton(dlg.GetSafeHwnd(), IDOK); });
+    ModalSchedule schedule = ScheduleOnModalLoop(std::move(modalSteps));
+    return dlg.DoModal();
+}
+
+namespace
+{
+
+BOOL CALLBACK FindGeneralText(HWND window, LPARAM context)
+{
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    // Wine's viewer shows the names on its General page in rich edit 2004.
+    if (GetDlgCtrlID(window) != 2004 || std::string(className).rfind("RichEdit", 0) != 0)
+        return TRUE;
+    *reinterpret_cast<std::string*>(context) = WindowText(window);
+    return FALSE;
+}
+
+} // namespace
+
+std::string ViewerGeneralText(HWND viewer)
+{
+    std::string text;
+    EnumChildWindows(viewer, FindGeneralText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 } // namespace pellavin::test

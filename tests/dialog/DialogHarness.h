@@ -5,6 +5,8 @@
 #include <afxwin.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace pellavin::test
 {
@@ -27,5 +29,18 @@ using WhileShown = std::function<void(HWND dialog, HWND list)>;
 // what DoModal returned.
 INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown = {},
                    CloseBy close = CloseBy::OkButton);
+
+// One step on the running dialog; false means "not yet", and the step runs
+// again at the next tick.
+using DialogStep = std::function<bool(HWND dialog, HWND list)>;
+
+// Runs dlg.DoModal(): once the dialog is visible, the steps run in turn, each
+// at a later tick, so that the dialog goes idle between them; then OK closes
+// it. Returns what DoModal returned.
+INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps);
+
+// The text of the certificate viewer's General page ("Issued to: ...
+// Issued by: ..."), or "" while it shows none.
+std::string ViewerGeneralText(HWND viewer);
 
 } // namespace pellavin::test
