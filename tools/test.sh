@@ -12,37 +12,27 @@ bash "$root/tools/setup.sh"
 # The build trees' Wine prefixes are hard-linked copies of templates they share.
 export PELLAVIN_WINE_TEMPLATES="$root/build/wine-templates"
 
+# Configures, builds and tests one tree: test_tree DIR [CMAKE OPTIONS...]
+test_tree() {
+    local tree=$root/build/$1
+    shift
+    cmake -S "$root" -B "$tree" "$@"
+    cmake --build "$tree" -j"$jobs"
+    (cd "$tree" && ctest --output-on-failure -j"$jobs")
+}
+
+i686=$root/cmake/mingw-i686.cmake
+x86_64=$root/cmake/mingw-x86_64.cmake
+
 # Native Debug with sanitizers: the Windows-free rules.
-cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$root/build/native" -j"$jobs"
-(cd "$root/build/native" && ctest --output-on-failure -j"$jobs")
-
+test_tree native -DCMAKE_BUILD_TYPE=Debug
 # i686 narrow Release, the default program, under 32-bit Wine.
-cmake -S "$root" -B "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
-cmake --build "$root/build/win" -j"$jobs"
-(cd "$root/build/win" && ctest --output-on-failure -j"$jobs")
-
+test_tree win -DCMAKE_TOOLCHAIN_FILE="$i686" -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
 # x86_64 narrow Release, under 64-bit Wine.
-cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
-cmake --build "$root/build/win64" -j"$jobs"
-(cd "$root/build/win64" && ctest --output-on-failure -j"$jobs")
-
+test_tree win64 -DCMAKE_TOOLCHAIN_FILE="$x86_64" -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=OFF
 # i686 wide-character (UNICODE) Release, under 32-bit Wine.
-cmake -S "$root" -B "$root/build/win-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
-cmake --build "$root/build/win-unicode" -j"$jobs"
-(cd "$root/build/win-unicode" && ctest --output-on-failure -j"$jobs")
-
+test_tree win-unicode -DCMAKE_TOOLCHAIN_FILE="$i686" -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
 # x86_64 wide-character (UNICODE) Release, under 64-bit Wine.
-cmake -S "$root" -B "$root/build/win64-unicode" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
-cmake --build "$root/build/win64-unicode" -j"$jobs"
-(cd "$root/build/win64-unicode" && ctest --output-on-failure -j"$jobs")
-
+test_tree win64-unicode -DCMAKE_TOOLCHAIN_FILE="$x86_64" -DCMAKE_BUILD_TYPE=Release -DPELLAVIN_UNICODE=ON
 # i686 narrow Debug, under 32-bit Wine: the class library's assertions run.
-cmake -S "$root" -B "$root/build/win-debug" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DPELLAVIN_UNICODE=OFF
-cmake --build "$root/build/win-debug" -j"$jobs"
-(cd "$root/build/win-debug" && ctest --output-on-failure -j"$jobs")
+test_tree win-debug -DCMAKE_TOOLCHAIN_FILE="$i686" -DCMAKE_BUILD_TYPE=Debug -DPELLAVIN_UNICODE=OFF
