@@ -19,6 +19,10 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev
   wine wine32:i386 wine64
+  # Wine's own metric-compatible dialog fonts and one with Japanese and Chinese
+  # glyphs: without them text is drawn in wider substitutes or as boxes, and
+  # measured widths mean little.
+  fonts-wine fonts-noto-cjk
 )
 
 missing=()

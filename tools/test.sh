@@ -3,9 +3,13 @@
 # then the whole Windows suite under Wine for each architecture (32 and 64
 # bits) and character set (narrow and wide), and once more in a 32-bit Debug
 # build, each build tree with Wine prefixes of its own.
+#   test.sh [TREE...]   only the trees named (native, win, win64, win-unicode,
+#                       win64-unicode, win-debug); all of them without one.
+# PELLAVIN_JOBS sets how many compilers and tests run at once (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${PELLAVIN_JOBS:-$(nproc)}
+wanted=("$@")
 
 bash "$root/tools/setup.sh"
 
@@ -14,6 +18,9 @@ export PELLAVIN_WINE_TEMPLATES="$root/build/wine-templates"
 
 # Configures, builds and tests one tree: test_tree DIR [CMAKE OPTIONS...]
 test_tree() {
+    if [ "${#wanted[@]}" -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qx "$1"; then
+        return
+    fi
     local tree=$root/build/$1
     shift
     cmake -S "$root" -B "$tree" "$@"
