@@ -31,7 +31,7 @@ mkdir -p "$out"
 # Other work on the machine moves the figures; its load is printed beside them.
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 status=0
-"$root/tools/wine-run.sh" "$prefix" "$(winpath "$build/tools/bench/pellavin_bench.exe")" \
+"$root/tools/wine-run.sh" "$prefix" "$(winpath "$build/bench/pellavin_bench.exe")" \
     --csv "$(winpath "$out/opening.csv")" "$@" || status=$?
 
 finished=$(date +%s)

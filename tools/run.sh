@@ -47,7 +47,7 @@ orvistan_exe=
 seed_store_exe=
 tour_exe=
 load_programs() {
-    [ -f "$programs" ] || die "$programs is missing: is tools/tour in the build?"
+    [ -f "$programs" ] || die "$programs is missing: is demo/ in the build?"
     # shellcheck source=/dev/null
     source "$programs"
     local name

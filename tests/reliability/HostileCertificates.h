@@ -1,4 +1,4 @@
-// The odd and hostile certificates that tools/make_hostile_certs.py writes at
+// The odd and hostile certificates that tests/reliability/make_hostile_certs.py writes at
 // build time, embedded like the ordinary fixtures. The script says what each
 // one is; its DER is hand-written where openssl would refuse it.
 #pragma once

@@ -1,4 +1,4 @@
-// The certificates that tools/make_certs.py makes at build time, embedded as
+// The certificates that demo/make_certs.py makes at build time, embedded as
 // byte arrays so that no test or tool needs a file path.
 #pragma once
 

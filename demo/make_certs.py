@@ -10,7 +10,7 @@ declared in tests/support/FixtureData.h).
 
 Names, issuers, serial numbers, usages and validity are fixed here. The demo
 set is the same, byte for byte, at every run: its keys are fixed (RSA, in
-tools/demo-keys, made for this demo and worth nothing) and RSA signatures have
+demo/keys, made for this demo and worth nothing) and RSA signatures have
 no random part, so a fresh store lists the same rows in the same order (a
 system store's order follows the certificates' hashes). The test
 certificates' keys and signatures are fresh on every run, so their bytes
@@ -55,7 +55,7 @@ class Cert:
 
 
 # Key name -> algorithm. EC keys take milliseconds and are made afresh;
-# "fixed" keys are the demo set's RSA keys in tools/demo-keys (the system's
+# "fixed" keys are the demo set's RSA keys in demo/keys (the system's
 # key providers take RSA key blobs, and RSA signatures are reproducible).
 KEYS = {
     "test-ca": "ec",
@@ -69,7 +69,7 @@ KEYS = {
     "demo-person": "fixed",
     "demo-codesign": "fixed",
 }
-FIXED_KEYS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo-keys")
+FIXED_KEYS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "keys")
 
 # Keys whose private half is emitted for the demo store.
 EXPORTED_KEYS = ("demo-web", "demo-person", "demo-codesign")
@@ -284,7 +284,7 @@ def byte_array(name: str, data: bytes) -> str:
 
 
 def write_source(out: str) -> None:
-    parts = ["// Made by tools/make_certs.py at build time; not to be edited.\n",
+    parts = ["// Made by demo/make_certs.py at build time; not to be edited.\n",
              '#include "FixtureData.h"\n\n',
              "namespace pellavin::test\n{\nnamespace\n{\n"]
     for cert in CERTS:

@@ -242,7 +242,7 @@ def main() -> int:
         raise RuntimeError("certificate names must be unique")
 
     os.makedirs(os.path.join(out, "der"), exist_ok=True)
-    parts = ["// Made by tools/make_hostile_certs.py at build time; not to be edited.\n",
+    parts = ["// Made by tests/reliability/make_hostile_certs.py at build time; not to be edited.\n",
              '#include "HostileCertificates.h"\n\n',
              "namespace pellavin::test\n{\nnamespace\n{\n"]
     for cert in CERTS:
