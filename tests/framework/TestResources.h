@@ -27,6 +27,7 @@
 #define IDS_TEST_SHORT 400
 #define IDS_TEST_LONG 401
 #define IDS_TEST_MISSING_IN_BLOCK 402 // its block of sixteen exists
+#define IDS_TEST_FORMAT 403
 #define IDS_TEST_MISSING_BLOCK 4000   // no block at all
 
 // Commands of the window tests
