@@ -337,7 +337,10 @@ template <typename BaseType> void CStringT<BaseType>::Format(UINT nFormatID, ...
 {
     CStringT strFormat;
     if (!strFormat.LoadString(nFormatID))
+    {
+        TRACE("CString format: no string-table entry %u\n", nFormatID);
         return;
+    }
     va_list args;
     va_start(args, nFormatID);
     FormatV(strFormat.GetString(), args);
@@ -368,7 +371,10 @@ template <typename BaseType> void CStringT<BaseType>::AppendFormat(UINT nFormatI
 {
     CStringT strFormat;
     if (!strFormat.LoadString(nFormatID))
+    {
+        TRACE("CString format: no string-table entry %u\n", nFormatID);
         return;
+    }
     va_list args;
     va_start(args, nFormatID);
     AppendFormatV(strFormat.GetString(), args);

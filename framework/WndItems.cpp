@@ -221,6 +221,9 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     CString strPrompt;
     if (!strPrompt.LoadString(nIDPrompt))
+    {
+        TRACE("AfxMessageBox: no string-table entry %u\n", nIDPrompt);
         return 0;
+    }
     return AfxMessageBox(strPrompt, nType, nIDHelp);
 }
