@@ -356,7 +356,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    HWND GetModalOwner() const;
+    // The window that owns the dialog, and the main window's top-level window,
+    // which waits too (null when it is the owner or there is none).
+    HWND GetModalOwner(HWND* phWndTop) const;
     void RunModalLoop();
     bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
 
