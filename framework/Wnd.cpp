@@ -538,6 +538,14 @@ static LRESULT CALLBACK CbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
         CWnd* pWnd = state.pWndInit;
         state.pWndInit = nullptr;
         VERIFY(pWnd->SubclassWindow(hWnd));
+        // Its one task done, the hook goes at once: the rest of the creation
+        // (the controls, WM_INITDIALOG and all that its handlers do) would
+        // otherwise pay for a hook call at every event of the kind.
+        HHOOK hHook = state.hHookCbt;
+        state.hHookCbt = nullptr;
+        const LRESULT lResult = ::CallNextHookEx(hHook, nCode, wParam, lParam);
+        ::UnhookWindowsHookEx(hHook);
+        return lResult;
     }
     return ::CallNextHookEx(state.hHookCbt, nCode, wParam, lParam);
 }
