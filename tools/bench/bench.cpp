@@ -590,8 +590,14 @@ void Bench::PrintSingleCosts() const
                 "dialog from the template %.2f\n",
                 Us(m.notifyWindow), Us(m.notifyTemplate));
     std::printf("  a dialog from the template created and destroyed: %.0f, with a WH_CBT hook in "
-                "place (as while DoModal creates) %.0f\n",
-                Us(m.createTemplate), Us(m.createTemplateHooked));
+                "place throughout %.0f, with one taken out\n  as the dialog's window is made "
+                "%.0f\n",
+                Us(m.createTemplate), Us(m.createTemplateHooked),
+                Us(m.createTemplateHookedBriefly));
+    std::printf("  row image list: loaded from bitmap 130 %.1f (CImageList::Create %.1f), a copy "
+                "of one loaded before %.1f; template 129 looked up %.2f\n",
+                Us(c.imageListLoad), Us(c.imageListCreate), Us(c.imageListCopy),
+                Us(c.templateLookup));
     std::printf("  LoadString%s %.2f, CString::LoadString %.2f (its AfxFindResourceHandle %.2f); "
                 "a CString of 24 characters %.2f, malloc+free %.2f,\n  CString from a CStringW "
                 "%.2f; CertGetNameString%s size query %.2f, text %.2f\n",
