@@ -205,6 +205,7 @@ private:
     void PrintRaw() const;
     void PrintOpening() const;
     void PrintPhases() const;
+    void PrintStepDifferences() const;
     void PrintFloorProfile() const;
     void PrintIdle() const;
     void PrintRouting() const;
@@ -511,6 +512,34 @@ void Bench::PrintPhases() const
     }
 }
 
+// What each step of a chooser costs beyond the template floor's same step,
+// round by round: the medians of the differences, which the machine's mood
+// moves far less than the medians of either kind.
+void Bench::PrintStepDifferences() const
+{
+    std::printf("\nEach step beyond the template floor's, ms, median of the run-by-run "
+                "differences (chooser - template; fill also as a ratio)\n");
+    std::printf("  %6s %-8s %8s %8s %9s %8s %8s %8s %8s %9s %8s\n", "N", "kind", "create", "init",
+                "fill", "fill x", "redraw", "queued", "showing", "painting", "total");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        const Samples& t = At(kTemplate, i);
+        for (int kind : {kDialog, kFilter})
+        {
+            const Samples& s = At(kind, i);
+            std::printf("  %6d %-8s %8.2f %8.2f %9.2f %8.3f %8.2f %8.2f %8.2f %9.2f %8.2f\n",
+                        kSizes[i], kKindNames[kind],
+                        Ms(PairedDifference(s.beforeInit, t.beforeInit)),
+                        Ms(PairedDifference(s.init, t.init)), Ms(PairedDifference(s.fill, t.fill)),
+                        PairedRatio(s.fill, t.fill), Ms(PairedDifference(s.redraw, t.redraw)),
+                        Ms(PairedDifference(s.queued, t.queued)),
+                        Ms(PairedDifference(s.showing, t.showing)),
+                        Ms(PairedDifference(s.painting, t.painting)),
+                        Ms(PairedDifference(s.total, t.total)));
+        }
+    }
+}
+
 void Bench::PrintFloorProfile() const
 {
     const FloorProfile& p = m_profile;
@@ -681,6 +710,7 @@ int Bench::Run()
         PrintRaw();
     PrintOpening();
     PrintPhases();
+    PrintStepDifferences();
     PrintFloorProfile();
     PrintIdle();
     PrintRouting();
