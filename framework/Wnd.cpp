@@ -497,6 +497,13 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A dialog's own procedure is the system's DefDlgProc, which a window
+    // procedure may call as it is: through CallWindowProc every message the
+    // dialog gets (three per row a list inserts) would pay a second dispatch.
+    // Anything else, a handle to a procedure of the other character set
+    // included, goes through CallWindowProc.
+    if (m_pfnSuper == &::DefDlgProc)
+        return ::DefDlgProc(m_hWnd, message, wParam, lParam);
     if (m_pfnSuper != nullptr)
         return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
