@@ -593,17 +593,21 @@ void Bench::PrintRouting() const
                 "round: the dialog, a bare dialog from\n  the template, the same subclassed by a "
                 "bare pass-on procedure; differences paired round by round)\n",
                 static_cast<int>(r.notifyDialog.size()), 100);
-    std::printf("  WM_NOTIFY that no map handles (3 per row while rows go in): dialog %.0f, bare "
-                "%.0f, pass-on %.0f;\n    the class library's own cost (dialog - pass-on) %.0f, "
-                "the platform's for any subclass (pass-on - bare) %.0f\n",
-                Ns(Median(r.notifyDialog)), Ns(Median(r.notifyBare)), Ns(Median(r.notifyPassOn)),
-                Ns(PairedDifference(r.notifyDialog, r.notifyPassOn)),
-                Ns(PairedDifference(r.notifyPassOn, r.notifyBare)));
-    std::printf("  LVM_GETITEMCOUNT to the list: the dialog's (DDX_Control) %.0f, bare %.0f, "
-                "pass-on %.0f;\n    the class library's own cost %.0f, the platform's for any "
-                "subclass %.0f\n",
-                Ns(Median(r.listDialog)), Ns(Median(r.listBare)), Ns(Median(r.listPassOn)),
-                Ns(PairedDifference(r.listDialog, r.listPassOn)),
+    std::printf(
+        "  WM_NOTIFY that no map handles (3 per row while rows go in): dialog %.0f, bare "
+        "%.0f;\n    beyond the bare dialog %.0f; a pass-on procedure through CallWindowProc "
+        "adds %.0f, one that calls DefDlgProc itself %.0f\n    (the procedure it "
+        "replaced %s DefDlgProc)\n",
+        Ns(Median(r.notifyDialog)), Ns(Median(r.notifyBare)),
+        Ns(PairedDifference(r.notifyDialog, r.notifyBare)),
+        Ns(PairedDifference(r.notifyPassOn, r.notifyBare)),
+        Ns(PairedDifference(r.notifyDirect, r.notifyBare)),
+        r.dialogProcIsDefDlgProc ? "was" : "was not");
+    std::printf("  LVM_GETITEMCOUNT to the list: the dialog's (DDX_Control) %.0f, bare %.0f;\n"
+                "    beyond the bare list %.0f, of which a pass-on procedure through "
+                "CallWindowProc (the platform's cost of any subclass) %.0f\n",
+                Ns(Median(r.listDialog)), Ns(Median(r.listBare)),
+                Ns(PairedDifference(r.listDialog, r.listBare)),
                 Ns(PairedDifference(r.listPassOn, r.listBare)));
 }
 
