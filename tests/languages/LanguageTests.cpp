@@ -27,6 +27,11 @@ using pellavin::test::ShowDialog;
 constexpr LANGID kIreland = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_IRELAND);
 constexpr LANGID kUnitedStates = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
+// Resource types as the reader takes them, narrow in every build.
+const LPCSTR kBitmapType = MAKEINTRESOURCEA(2);
+const LPCSTR kDialogType = MAKEINTRESOURCEA(5);
+const LPCSTR kStringType = MAKEINTRESOURCEA(6);
+
 // Where each language is stored; the first is the one measured.
 struct Translation
 {
@@ -100,7 +105,7 @@ ResourceBytes FindResourceBytes(LPCSTR type, UINT id, LANGID language)
 // when the block or the string is missing.
 bool ResourceString(LANGID language, UINT id, std::wstring* text)
 {
-    const ResourceBytes block = FindResourceBytes(RT_STRING, id / 16 + 1, language);
+    const ResourceBytes block = FindResourceBytes(kStringType, id / 16 + 1, language);
     if (block.data == nullptr)
         return false;
     const BYTE* p = block.data;
@@ -130,7 +135,7 @@ std::wstring StringOf(LANGID language, UINT id)
 
 bool ReadTemplate(LANGID language, DialogTemplate* dialog)
 {
-    const ResourceBytes bytes = FindResourceBytes(RT_DIALOG, IDD_PICK_CERTIFICATE, language);
+    const ResourceBytes bytes = FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, language);
     return bytes.data != nullptr && ReadDialogTemplate(bytes.data, bytes.size, dialog);
 }
 
@@ -281,17 +286,17 @@ TEST(Translations, ResourcesOfEveryLanguage)
         all.insert(translation.stored.begin(), translation.stored.end());
     const std::vector<LANGID> everyLanguage(all.begin(), all.end());
     std::vector<LANGID> found =
-        ProgramUnderTest().Languages(RT_DIALOG, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE));
+        ProgramUnderTest().Languages(kDialogType, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, everyLanguage) << "dialog 129";
     for (UINT block = 1; block <= 4; ++block)
     {
-        found = ProgramUnderTest().Languages(RT_STRING, MAKEINTRESOURCEA(block));
+        found = ProgramUnderTest().Languages(kStringType, MAKEINTRESOURCEA(block));
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, everyLanguage) << "string-table block " << block;
     }
     // The icon has no words.
-    EXPECT_EQ(ProgramUnderTest().Languages(RT_BITMAP, MAKEINTRESOURCEA(IDB_CERTIFICATE)),
+    EXPECT_EQ(ProgramUnderTest().Languages(kBitmapType, MAKEINTRESOURCEA(IDB_CERTIFICATE)),
               std::vector<LANGID>{kIreland});
 
     DialogTemplate english;
@@ -357,15 +362,17 @@ TEST(Translations, ResourcesOfEveryLanguage)
         {
             SCOPED_TRACE(std::string(translation.tag) + " as " + Hex(translation.stored[i]));
             const ResourceBytes first =
-                FindResourceBytes(RT_DIALOG, IDD_PICK_CERTIFICATE, translation.stored[0]);
+                FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, translation.stored[0]);
             const ResourceBytes copy =
-                FindResourceBytes(RT_DIALOG, IDD_PICK_CERTIFICATE, translation.stored[i]);
+                FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, translation.stored[i]);
             ASSERT_EQ(first.size, copy.size);
             EXPECT_TRUE(std::equal(first.data, first.data + first.size, copy.data));
             for (UINT block = 1; block <= 4; ++block)
             {
-                const ResourceBytes a = FindResourceBytes(RT_STRING, block, translation.stored[0]);
-                const ResourceBytes b = FindResourceBytes(RT_STRING, block, translation.stored[i]);
+                const ResourceBytes a =
+                    FindResourceBytes(kStringType, block, translation.stored[0]);
+                const ResourceBytes b =
+                    FindResourceBytes(kStringType, block, translation.stored[i]);
                 ASSERT_EQ(a.size, b.size) << "block " << block;
                 EXPECT_TRUE(std::equal(a.data, a.data + a.size, b.data)) << "block " << block;
             }
@@ -395,7 +402,7 @@ TEST(Translations, EveryTextFits)
             continue;
         const LANGID language = translation.stored[0];
         SCOPED_TRACE(std::string(translation.tag) + " at " + std::to_string(dpi) + " DPI");
-        const ResourceBytes bytes = FindResourceBytes(RT_DIALOG, IDD_PICK_CERTIFICATE, language);
+        const ResourceBytes bytes = FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, language);
         ASSERT_NE(bytes.data, nullptr);
         HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                                  reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data),
