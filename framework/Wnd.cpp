@@ -57,11 +57,11 @@ END_MESSAGE_MAP()
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    AFX_THREAD_STATE& state = AfxGetThreadState();
+    CWnd* pWnd = state.windows.LookupPermanent(hWnd);
     if (pWnd == nullptr)
         return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
 
-    AFX_THREAD_STATE& state = AfxGetThreadState();
     const MSG msgOuter = state.msgLastSent;
     state.msgLastSent.hwnd = hWnd;
     state.msgLastSent.message = nMsg;
@@ -247,11 +247,13 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
     ::ScreenToClient(m_hWnd, lpPoint);
 }
 
+// A rectangle is mapped as one, not corner by corner: in a mirrored window
+// the screen's left corner becomes the client's right one, and the system
+// swaps the two edges only when it is handed both points at once.
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const
@@ -263,8 +265,7 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
 void CWnd::ClientToScreen(LPRECT lpRect) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
 void CWnd::UpdateWindow()
@@ -453,37 +454,29 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
 
-    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
-         pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
+    const AFX_MSGMAP_ENTRY* pEntry =
+        AfxGetThreadState().messageEntries.FindMessage(GetMessageMap(), message);
+    if (pEntry == nullptr)
+        return FALSE;
+    LRESULT lResult = 0;
+    switch (pEntry->nSig)
     {
-        for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end; ++pEntry)
-        {
-            if (pEntry->nMessage != message || pEntry->nCode != 0 || pEntry->nID != 0)
-                continue;
-            LRESULT lResult = 0;
-            switch (pEntry->nSig)
-            {
-            case AfxSig_v_v:
-                (this->*AfxMsgFn<void (CWnd::*)()>(pEntry->pfn))();
-                break;
-            case AfxSig_hcur_v:
-                lResult = reinterpret_cast<LRESULT>(
-                    (this->*AfxMsgFn<HCURSOR (CWnd::*)()>(pEntry->pfn))());
-                break;
-            case AfxSig_l_w_l:
-                lResult = (this->*AfxMsgFn<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam,
-                                                                                            lParam);
-                break;
-            default:
-                ASSERT(FALSE);
-                return FALSE;
-            }
-            if (pResult != nullptr)
-                *pResult = lResult;
-            return TRUE;
-        }
+    case AfxSig_v_v:
+        (this->*AfxMsgFn<void (CWnd::*)()>(pEntry->pfn))();
+        break;
+    case AfxSig_hcur_v:
+        lResult = reinterpret_cast<LRESULT>((this->*AfxMsgFn<HCURSOR (CWnd::*)()>(pEntry->pfn))());
+        break;
+    case AfxSig_l_w_l:
+        lResult = (this->*AfxMsgFn<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam, lParam);
+        break;
+    default:
+        ASSERT(FALSE);
+        return FALSE;
     }
-    return FALSE;
+    if (pResult != nullptr)
+        *pResult = lResult;
+    return TRUE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
