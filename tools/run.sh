@@ -86,7 +86,7 @@ if [ "${1:-}" = "--tour-inside-xvfb" ]; then
     stop_wineserver
     for language in de:de_DE.UTF-8 ar:ar_SA.UTF-8; do
         tag=${language%%:*}
-        export PELLAVIN_LC_ALL=${language#*:} PELLAVIN_TEMPLATE_LC_ALL=en_US.UTF-8
+        export PELLAVIN_LC_ALL=${language#*:}
         prefix=$build/run-prefix-$tag
         seed_once
         in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \

@@ -5,9 +5,6 @@
 # is needed; set PELLAVIN_GRAPHICS=x11 before the first use for a prefix that
 # draws on a display. One wineserver is kept alive between runs.
 # LC_ALL and TZ are pinned; PELLAVIN_LC_ALL and PELLAVIN_TZ choose others.
-# PELLAVIN_TEMPLATE_LC_ALL makes the prefix from the template of that locale
-# instead of the run's own: Wine sets the locale anew at every start, and a
-# run per user language then costs no half-gigabyte template of its own.
 # PELLAVIN_WINEARCH=win64 makes a 64-bit prefix, which runs 64-bit and 32-bit
 # programs; the default, win32, a 32-bit one. A prefix keeps the architecture
 # it was made with.
@@ -24,7 +21,6 @@ export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 # Handed to Wine through env: the host may lack the locale, and bash would
 # complain if it were set here.
 locale=${PELLAVIN_LC_ALL:-en_US.UTF-8}
-template_locale=${PELLAVIN_TEMPLATE_LC_ALL:-$locale}
 export TZ=${PELLAVIN_TZ:-UTC}
 
 # Runs a step of making the prefix with its output kept aside; shows that
@@ -48,10 +44,10 @@ prepare() {
 # load before it saves the registry leaves a prefix whose windows, stores and
 # viewer fail although every step succeeded: such a prefix is made once more.
 make_prefix() {
-    local making=$1 making_locale=${2:-$locale} attempt
+    local making=$1 attempt
     for attempt in 1 2; do
-        prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$making_locale" wineboot --init
-        prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$making_locale" \
+        prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$locale" wineboot --init
+        prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$locale" \
             wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f
         prepare "wineserver -w" env WINEPREFIX="$making" wineserver -w
         if grep -q '^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\]' "$making/system.reg" 2>/dev/null; then
@@ -100,8 +96,18 @@ clone_prefix() {
 graphics=${PELLAVIN_GRAPHICS:-null}
 if [ ! -f "$prefix/.pellavin-ready" ]; then
     templates=${PELLAVIN_WINE_TEMPLATES:-$(dirname "$prefix")/wine-templates}
-    template=$templates/$WINEARCH-$graphics-$template_locale
-    locked "$template" make_prefix "$template" "$template_locale"
+    template=$templates/$WINEARCH-$graphics-$locale
+    # Only the registry tells prefixes of two locales apart, and Wine rewrites
+    # its locale keys at the first start under another locale: so a template of
+    # another locale is a hard-linked copy of the en_US one, not a gigabyte of
+    # its own.
+    base=$templates/$WINEARCH-$graphics-en_US.UTF-8
+    if [ "$template" = "$base" ]; then
+        locked "$template" make_prefix "$template"
+    else
+        locale=en_US.UTF-8 locked "$base" make_prefix "$base"
+        locked "$template" clone_prefix "$base" "$template"
+    fi
     locked "$prefix" clone_prefix "$template" "$prefix"
 fi
 
