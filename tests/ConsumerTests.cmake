@@ -45,15 +45,42 @@ foreach(way IN ITEMS add_subdirectory FetchContent find_package)
 endforeach()
 set_tests_properties(consumer_find_package_build PROPERTIES FIXTURES_REQUIRED consumer_prefix)
 
+# consumer_failing(NAME WAY FAILS_AT EXPECT [CLASH clash] [NO_TOOLCHAIN] [ARGS -D...])
+# A caller's mistake: configuring (FAILS_AT configure) or building (build)
+# the consumer brought in the WAY given must fail and say EXPECT.
+function(consumer_failing name way fails_at expect)
+    cmake_parse_arguments(ARG "NO_TOOLCHAIN" "CLASH" "ARGS" ${ARGN})
+    set(common ${consumer_common})
+    if(ARG_NO_TOOLCHAIN)
+        list(FILTER common EXCLUDE REGEX "^-DTOOLCHAIN=")
+    endif()
+    if(ARG_ARGS)
+        list(FILTER common EXCLUDE REGEX "^-DEXTRA_ARGS=")
+        list(JOIN ARG_ARGS "|" extra)
+        list(APPEND common "-DEXTRA_ARGS=${extra}")
+    endif()
+    add_test(NAME consumer_${name}
+        COMMAND "${CMAKE_COMMAND}" -DSTEP=build "-DWAY=${way}" "-DCLASH=${ARG_CLASH}"
+                "-DFAILS_AT=${fails_at}" "-DEXPECT=${expect}"
+                "-DBINARY_DIR=${consumer_root}/${name}" ${common} -P "${consumer_script}")
+    set_tests_properties(consumer_${name} PROPERTIES TIMEOUT 600)
+    if(way STREQUAL "find_package")
+        set_tests_properties(consumer_${name} PROPERTIES FIXTURES_REQUIRED consumer_prefix)
+    endif()
+endfunction()
+
+# Configured without a toolchain file, in each of the three ways: the message
+# names both of ours.
+set(no_toolchain_message "Pellavin builds Windows programs.*mingw-i686.cmake.*mingw-x86_64.cmake")
+foreach(way IN ITEMS add_subdirectory FetchContent find_package)
+    consumer_failing(no_toolchain_${way} ${way} configure "${no_toolchain_message}" NO_TOOLCHAIN)
+endforeach()
+
 # The message names the clashing resource and the chooser's numbers.
 set(clash_string_message "string-table block 1 \\(strings 0 to 15\\).*dialog 129, bitmap 130 and string-table blocks 1 to 4")
 set(clash_merged_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x1809, which differs from the chooser's")
 set(clash_dialog_message "dialog 129, in language 0x0409.*dialog 129, bitmap 130 and string-table blocks 1 to 4")
 foreach(clash IN ITEMS string merged_string dialog)
-    add_test(NAME consumer_clashing_${clash}
-        COMMAND "${CMAKE_COMMAND}" -DSTEP=build -DWAY=find_package "-DCLASH=${clash}"
-                "-DEXPECT=${clash_${clash}_message}" "-DBINARY_DIR=${consumer_root}/clashing-${clash}"
-                ${consumer_common} -P "${consumer_script}")
-    set_tests_properties(consumer_clashing_${clash} PROPERTIES
-        FIXTURES_REQUIRED consumer_prefix TIMEOUT 300)
+    consumer_failing(clashing_${clash} find_package build "${clash_${clash}_message}"
+                     CLASH ${clash})
 endforeach()
