@@ -45,24 +45,30 @@ foreach(way IN ITEMS add_subdirectory FetchContent find_package)
 endforeach()
 set_tests_properties(consumer_find_package_build PROPERTIES FIXTURES_REQUIRED consumer_prefix)
 
-# consumer_failing(NAME WAY FAILS_AT EXPECT [CLASH clash] [NO_TOOLCHAIN] [ARGS -D...])
-# A caller's mistake: configuring (FAILS_AT configure) or building (build)
-# the consumer brought in the WAY given must fail and say EXPECT.
-function(consumer_failing name way fails_at expect)
-    cmake_parse_arguments(ARG "NO_TOOLCHAIN" "CLASH" "ARGS" ${ARGN})
+# consumer_case(NAME WAY [FAILS_AT configure|build EXPECT regex] [CLASH clash]
+#               [NO_TOOLCHAIN] [TARGET target] [ABSENT file] [ARGS -D...])
+# A caller's mistake: configuring or building the consumer brought in the WAY
+# given must fail (FAILS_AT) and say EXPECT; or, without FAILS_AT, the build
+# must pass without making ABSENT.
+function(consumer_case name way)
+    cmake_parse_arguments(ARG "NO_TOOLCHAIN" "FAILS_AT;EXPECT;CLASH;TARGET;ABSENT" "ARGS" ${ARGN})
     set(common ${consumer_common})
     if(ARG_NO_TOOLCHAIN)
         list(FILTER common EXCLUDE REGEX "^-DTOOLCHAIN=")
     endif()
     if(ARG_ARGS)
         list(FILTER common EXCLUDE REGEX "^-DEXTRA_ARGS=")
+        if(DEFINED PELLAVIN_UNICODE)
+            list(APPEND ARG_ARGS "-DPELLAVIN_UNICODE=${PELLAVIN_UNICODE}")
+        endif()
         list(JOIN ARG_ARGS "|" extra)
         list(APPEND common "-DEXTRA_ARGS=${extra}")
     endif()
     add_test(NAME consumer_${name}
         COMMAND "${CMAKE_COMMAND}" -DSTEP=build "-DWAY=${way}" "-DCLASH=${ARG_CLASH}"
-                "-DFAILS_AT=${fails_at}" "-DEXPECT=${expect}"
-                "-DBINARY_DIR=${consumer_root}/${name}" ${common} -P "${consumer_script}")
+                "-DFAILS_AT=${ARG_FAILS_AT}" "-DEXPECT=${ARG_EXPECT}" "-DTARGET=${ARG_TARGET}"
+                "-DABSENT=${ARG_ABSENT}" "-DBINARY_DIR=${consumer_root}/${name}" ${common}
+                -P "${consumer_script}")
     set_tests_properties(consumer_${name} PROPERTIES TIMEOUT 600)
     if(way STREQUAL "find_package")
         set_tests_properties(consumer_${name} PROPERTIES FIXTURES_REQUIRED consumer_prefix)
@@ -73,14 +79,33 @@ endfunction()
 # names both of ours.
 set(no_toolchain_message "Pellavin builds Windows programs.*mingw-i686.cmake.*mingw-x86_64.cmake")
 foreach(way IN ITEMS add_subdirectory FetchContent find_package)
-    consumer_failing(no_toolchain_${way} ${way} configure "${no_toolchain_message}" NO_TOOLCHAIN)
+    consumer_case(no_toolchain_${way} ${way} FAILS_AT configure EXPECT "${no_toolchain_message}"
+                  NO_TOOLCHAIN)
 endforeach()
 
-# The message names the clashing resource and the chooser's numbers.
-set(clash_string_message "string-table block 1 \\(strings 0 to 15\\).*dialog 129, bitmap 130 and string-table blocks 1 to 4")
+# Every clash fails the link, in another language or in the chooser's own
+# (where the linker keeps both entries, the program's first), of each kind;
+# the message names the clashing resource and the chooser's numbers.
+set(chooser_uses "The chooser uses dialog 129, bitmap 130 and string-table blocks 1 to 4")
+set(clash_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x0409.*${chooser_uses}")
 set(clash_merged_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x1809, which differs from the chooser's")
-set(clash_dialog_message "dialog 129, in language 0x0409.*dialog 129, bitmap 130 and string-table blocks 1 to 4")
-foreach(clash IN ITEMS string merged_string dialog)
-    consumer_failing(clashing_${clash} find_package build "${clash_${clash}_message}"
-                     CLASH ${clash})
+set(clash_dialog_message "dialog 129, in language 0x0409.*${chooser_uses}")
+set(clash_dialog_same_language_message "dialog 129, in language 0x1809, which differs from the chooser's \\(the program has 2 of them\\)")
+set(clash_bitmap_message "bitmap 130, in language 0x0409.*${chooser_uses}")
+set(clash_bitmap_same_language_message "bitmap 130, in language 0x1809, which differs from the chooser's \\(the program has 2 of them\\)")
+foreach(clash IN ITEMS string merged_string dialog dialog_same_language bitmap bitmap_same_language)
+    consumer_case(clashing_${clash} find_package FAILS_AT build EXPECT "${clash_${clash}_message}"
+                  CLASH ${clash})
 endforeach()
+
+# However the program comes to link the chooser and however it is built, the
+# check runs when, and only when, it is linked.
+consumer_case(clashing_genex_link add_subdirectory FAILS_AT build
+              EXPECT "${clash_dialog_same_language_message}" CLASH dialog_same_language
+              ARGS -DCONSUMER_LINK=genex)
+consumer_case(clashing_target_only find_package FAILS_AT build TARGET consumer
+              EXPECT "${clash_string_message}" CLASH string)
+consumer_case(clashing_excluded_default_build find_package CLASH string ABSENT consumer.exe
+              ARGS -DCONSUMER_EXCLUDE_FROM_ALL=ON)
+consumer_case(clashing_excluded_target find_package FAILS_AT build TARGET consumer
+              EXPECT "${clash_string_message}" CLASH string ARGS -DCONSUMER_EXCLUDE_FROM_ALL=ON)

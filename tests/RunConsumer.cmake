@@ -5,9 +5,11 @@
 #   -DSTEP=build    -DCONSUMER_DIR= -DBINARY_DIR= -DWAY= -DPELLAVIN_DIR= -DPREFIX=
 #                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH=]
 #                   [-DFAILS_AT=configure|build -DEXPECT=]
+#                   [-DTARGET=] [-DABSENT=]
 #       configures and builds tests/consumer (without a toolchain file when
-#       TOOLCHAIN is empty); with FAILS_AT, that step must fail and say EXPECT
-#       (a regular expression)
+#       TOOLCHAIN is empty; only TARGET when given); with FAILS_AT, that step
+#       must fail and say EXPECT (a regular expression); ABSENT, a file of the
+#       build folder that a build which passes must not have made
 #   -DSTEP=run      -DPROGRAM= -DWINE_RUN= -DCERTIFICATES= -DSUBJECTS= -DOBJDUMP=
 #       runs the program under Wine on the certificate files and checks its
 #       exit code, that it printed one of SUBJECTS, and the DLLs it imports;
@@ -38,9 +40,6 @@ endif()
 
 if(STEP STREQUAL "build")
     string(REPLACE "|" ";" EXTRA_ARGS "${EXTRA_ARGS}")
-    if(CLASH AND NOT FAILS_AT)
-        set(FAILS_AT build)
-    endif()
     # What the step printed must say EXPECT, and the step must have failed.
     function(expect_failure what result output)
         if(result EQUAL 0)
@@ -69,8 +68,15 @@ if(STEP STREQUAL "build")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "configuring the consumer (${WAY}) failed:\n${output}")
     endif()
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" -j2
+    set(target_args)
+    if(TARGET)
+        set(target_args --target "${TARGET}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" -j2 ${target_args}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(ABSENT AND EXISTS "${BINARY_DIR}/${ABSENT}")
+        message(FATAL_ERROR "the build made ${ABSENT}, which it was not asked for:\n${output}")
+    endif()
     if(FAILS_AT STREQUAL "build")
         expect_failure("building the consumer (${WAY})" "${result}" "${output}")
     elseif(NOT result EQUAL 0)
