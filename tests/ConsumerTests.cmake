@@ -58,8 +58,9 @@ function(consumer_case name way)
     endif()
     if(ARG_ARGS)
         list(FILTER common EXCLUDE REGEX "^-DEXTRA_ARGS=")
+        # The tree's character set, unless the case asks for another.
         if(DEFINED PELLAVIN_UNICODE)
-            list(APPEND ARG_ARGS "-DPELLAVIN_UNICODE=${PELLAVIN_UNICODE}")
+            list(PREPEND ARG_ARGS "-DPELLAVIN_UNICODE=${PELLAVIN_UNICODE}")
         endif()
         list(JOIN ARG_ARGS "|" extra)
         list(APPEND common "-DEXTRA_ARGS=${extra}")
@@ -109,3 +110,44 @@ consumer_case(clashing_excluded_default_build find_package CLASH string ABSENT c
               ARGS -DCONSUMER_EXCLUDE_FROM_ALL=ON)
 consumer_case(clashing_excluded_target find_package FAILS_AT build TARGET consumer
               EXPECT "${clash_string_message}" CLASH string ARGS -DCONSUMER_EXCLUDE_FROM_ALL=ON)
+
+# Narrow and wide never mix: the program compiled in the other character set
+# than Pellavin's, set for the whole project after Pellavin comes in or before
+# (then Pellavin's own sources too), fails to compile with a message that
+# names PELLAVIN_UNICODE; so does a console program that never calls
+# AfxWinMain, and one built without what CMake tells the headers (as by hand)
+# fails to link with an undefined symbol that names it.
+if(PELLAVIN_UNICODE)
+    set(other_unicode OFF)
+    set(charset_compile_message "Pellavin is configured wide \\(PELLAVIN_UNICODE=ON\\)")
+    set(charset_link_message "undefined reference to `_?PELLAVIN_UNICODE_OFF_is_needed_for_code_compiled_without_UNICODE'")
+else()
+    set(other_unicode ON)
+    set(charset_compile_message "Pellavin is configured narrow \\(PELLAVIN_UNICODE=OFF\\).*-DPELLAVIN_UNICODE=ON")
+    set(charset_link_message "undefined reference to `_?PELLAVIN_UNICODE_ON_is_needed_for_code_compiled_with_UNICODE'")
+endif()
+consumer_case(charset_after add_subdirectory FAILS_AT build EXPECT "${charset_compile_message}"
+              ARGS -DCONSUMER_MIX_CHARSET=after)
+consumer_case(charset_before add_subdirectory FAILS_AT build EXPECT "${charset_compile_message}"
+              ARGS -DCONSUMER_MIX_CHARSET=before)
+consumer_case(charset_installed find_package FAILS_AT build EXPECT "${charset_compile_message}"
+              ARGS -DCONSUMER_MIX_CHARSET=after)
+consumer_case(charset_console find_package FAILS_AT build EXPECT "${charset_compile_message}"
+              ARGS -DCONSUMER_MIX_CHARSET=after -DCONSUMER_KIND=console)
+consumer_case(charset_console_by_hand find_package FAILS_AT build EXPECT "${charset_link_message}"
+              ARGS -DCONSUMER_MIX_CHARSET=after -DCONSUMER_KIND=console
+                   -DCONSUMER_NO_CHARSET_MACRO=ON)
+# Asked for the other character set, find_package passes the install over
+# and says what it is.
+consumer_case(charset_asked_for_other find_package FAILS_AT configure
+              EXPECT "Could not find a configuration file for package \"Pellavin\".*this project asks for PELLAVIN_UNICODE=${other_unicode}"
+              ARGS -DPELLAVIN_UNICODE=${other_unicode})
+
+# The project's own Windows version stands, with no redefinition warning in
+# any file (the program builds with -Werror); one older than Windows 7 is
+# refused with a message.
+consumer_case(winver_own add_subdirectory ARGS -DCONSUMER_WINNT=0x0A00)
+consumer_case(winver_own_installed find_package ARGS -DCONSUMER_WINNT=0x0A00)
+consumer_case(winver_too_old find_package FAILS_AT build
+              EXPECT "Pellavin needs _WIN32_WINNT and WINVER of 0x0601 \\(Windows 7\\) or later"
+              ARGS -DCONSUMER_WINNT=0x0501)
