@@ -8,6 +8,7 @@
 // in one character set: TCHAR, CString, LPCTSTR and AfxWinMain change type
 // with it, and a mix shows garbled text or does not link. CMake puts the
 // library's choice in PELLAVIN_UNICODE (1 wide, 0 narrow) on whatever links it.
+// clang-format off: each message on one line, as the compiler prints it
 #if defined(UNICODE) != defined(_UNICODE)
 #error "Define both UNICODE and _UNICODE, or neither: TCHAR follows _UNICODE, the Windows API UNICODE."
 #endif
@@ -18,15 +19,19 @@
 #error "Pellavin is configured narrow (PELLAVIN_UNICODE=OFF), and this file is compiled with UNICODE. Configure Pellavin with -DPELLAVIN_UNICODE=ON (an installed Pellavin: set(PELLAVIN_UNICODE ON) before find_package) instead of defining UNICODE yourself, or build this file without UNICODE."
 #endif
 
+// clang-format on
+
 #include <windows.h>
 #include <tchar.h>
 
 // Windows 7 is the oldest system the class library and the component are
 // written for; a program may aim at a later one (MinGW's default is Windows
 // 10, 0x0A00).
+// clang-format off
 #if _WIN32_WINNT < 0x0601 || WINVER < 0x0601
 #error "Pellavin needs _WIN32_WINNT and WINVER of 0x0601 (Windows 7) or later; this file is compiled for an older Windows."
 #endif
+// clang-format on
 
 // Every file compiled with these headers refers to the symbol of its
 // character set, and the class library defines only its own: built without
