@@ -8,7 +8,8 @@
 // in one character set: TCHAR, CString, LPCTSTR and AfxWinMain change type
 // with it, and a mix shows garbled text or does not link. CMake puts the
 // library's choice in PELLAVIN_UNICODE (1 wide, 0 narrow) on whatever links it.
-// clang-format off: each message on one line, as the compiler prints it
+// Each message stays on one line, as the compiler prints it.
+// clang-format off
 #if defined(UNICODE) != defined(_UNICODE)
 #error "Define both UNICODE and _UNICODE, or neither: TCHAR follows _UNICODE, the Windows API UNICODE."
 #endif
