@@ -335,12 +335,18 @@ bool CPellavinDlg::HasTemplateControls()
     const CString why = DescribeForeignTemplate(m_hWnd);
     if (why.IsEmpty())
         return true;
-    TCHAR szMessage[768];
+    // A derived class may name a template of its own.
+    TCHAR szTemplate[128];
+    if (IS_INTRESOURCE(m_lpszTemplateName))
+        ::wsprintf(szTemplate, _T("%u"), static_cast<unsigned>(LOWORD(m_lpszTemplateName)));
+    else
+        ::lstrcpyn(szTemplate, m_lpszTemplateName, 128);
+    TCHAR szMessage[1024];
     ::wsprintf(szMessage,
-               _T("CPellavinDlg: dialog template %d is not the certificate chooser's: %s. ")
-               _T("Does the program have a dialog %d of its own? Give it another number; ")
+               _T("CPellavinDlg: dialog template %s is not the certificate chooser's: %s. ")
+               _T("Does the program have a dialog %s of its own? Give it another number; ")
                _T("the chooser's resources take dialog %d. DoModal returns -1.\n"),
-               IDD_PICK_CERTIFICATE, why.GetString(), IDD_PICK_CERTIFICATE, IDD_PICK_CERTIFICATE);
+               szTemplate, why.GetString(), szTemplate, IDD_PICK_CERTIFICATE);
     ::OutputDebugString(szMessage);
     return false;
 }

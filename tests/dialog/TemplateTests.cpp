@@ -102,10 +102,20 @@ const ForeignCase kForeignCases[] = {
       "program have a dialog 129 of its own? Give it another number"}},
     {"an edit box numbered 1001",
      201,
-     {"its control 1001 is of class \"Edit\", not \"SysListView32\""}},
-    {"an icon list numbered 1001", 202, {"its list 1001 is not a report view (LVS_REPORT)"}},
-    {"a text numbered 1004", 203, {"its control 1004 is of class \"Static\", not \"Button\""}},
-    {"a button numbered 1003", 204, {"its control 1003 is of class \"Button\", not \"Static\""}},
+     {"dialog template 201 is not the certificate chooser's: its control 1001 is of class "
+      "\"Edit\", not \"SysListView32\""}},
+    {"an icon list numbered 1001",
+     202,
+     {"dialog template 202 is not the certificate chooser's: its list 1001 is not a report view "
+      "(LVS_REPORT)"}},
+    {"a text numbered 1004",
+     203,
+     {"dialog template 203 is not the certificate chooser's: its control 1004 is of class "
+      "\"Static\", not \"Button\""}},
+    {"a button numbered 1003",
+     204,
+     {"dialog template 204 is not the certificate chooser's: its control 1003 is of class "
+      "\"Button\", not \"Static\""}},
     // The chooser's resource object left off the link: the class library
     // finds no template at all, and names the module it looked in and the
     // object to link.
