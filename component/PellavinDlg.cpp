@@ -347,7 +347,8 @@ bool CPellavinDlg::HasTemplateControls()
                _T("Does the program have a dialog %s of its own? Give it another number; ")
                _T("the chooser's resources take dialog %d. DoModal returns -1.\n"),
                szTemplate, why.GetString(), szTemplate, IDD_PICK_CERTIFICATE);
-    ::OutputDebugString(szMessage);
+    // Narrow in every build: Wine shows only narrow text in its debug log.
+    ::OutputDebugStringA(CStringA(szMessage));
     return false;
 }
 

@@ -32,7 +32,8 @@ void ReportMissingTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName)
                _T("the Pellavin::pellavin target brings; a resource object put into a ")
                _T("static library is left out by the linker). DoModal returns -1.\n"),
                szTemplate, szModule);
-    ::OutputDebugString(szMessage);
+    // Narrow in every build: Wine shows only narrow text in its debug log.
+    ::OutputDebugStringA(CStringA(szMessage));
 }
 
 } // namespace
