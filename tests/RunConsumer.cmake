@@ -5,7 +5,7 @@
 #   -DSTEP=build    -DCONSUMER_DIR= -DBINARY_DIR= -DWAY= -DPELLAVIN_DIR= -DPREFIX=
 #                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH=]
 #                   [-DFAILS_AT=configure|build -DEXPECT=]
-#                   [-DTARGET=] [-DABSENT=]
+#                   [-DTARGET=] [-DABSENT=] [-DLANGUAGES=tags joined by ","]
 #       configures and builds tests/consumer (without a toolchain file when
 #       TOOLCHAIN is empty; only TARGET when given); with FAILS_AT, that step
 #       must fail and say EXPECT (a regular expression); ABSENT, a file of the
@@ -54,7 +54,8 @@ if(STEP STREQUAL "build")
     set(args -S "${CONSUMER_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
         "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
         "-DPELLAVIN_CONSUME=${WAY}" "-DPELLAVIN_SOURCE_DIR=${PELLAVIN_DIR}"
-        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}" ${EXTRA_ARGS})
+        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}"
+        "-DCONSUMER_LANGUAGES=${LANGUAGES}" ${EXTRA_ARGS})
     if(TOOLCHAIN)
         list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
     endif()
