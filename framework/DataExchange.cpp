@@ -2,8 +2,10 @@
 #include "afxwin.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -63,7 +65,8 @@ bool ReadDouble(const CString& strText, double& dValue)
     LPTSTR pszEnd = nullptr;
     errno = 0;
     const double dRead = _tcstod(psz, &pszEnd);
-    if (pszEnd == psz || errno == ERANGE)
+    // Out of range, or a text the runtime reads as infinity or NaN: no number to keep.
+    if (pszEnd == psz || errno == ERANGE || !std::isfinite(dRead))
         return false;
     while (IsBlank(*pszEnd))
         ++pszEnd;
@@ -107,6 +110,33 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long llMin, lo
         return;
     }
     value = static_cast<T>(llValue);
+}
+
+// Reads or writes a floating-point member; lpszFormat gives enough digits
+// that the text reads back as the same number.
+template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, LPCTSTR lpszFormat)
+{
+    if (AfxExchangeStopped(pDX))
+        return;
+    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
+    if (hWndCtrl == nullptr)
+        return;
+    if (!pDX->m_bSaveAndValidate)
+    {
+        CString strText;
+        strText.Format(lpszFormat, static_cast<double>(value));
+        ::SetWindowText(hWndCtrl, strText);
+        return;
+    }
+    double dValue = 0;
+    if (!ReadDouble(WindowText(hWndCtrl), dValue) ||
+        dValue > static_cast<double>(std::numeric_limits<T>::max()) ||
+        dValue < -static_cast<double>(std::numeric_limits<T>::max()))
+    {
+        Refuse(pDX, _T("Enter a number."));
+        return;
+    }
+    value = static_cast<T>(dValue);
 }
 
 const TCHAR kWholeNumber[] = _T("Enter a whole number.");
@@ -193,6 +223,18 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         ::SetWindowText(hWndCtrl, value);
 }
 
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
+{
+    ExchangeInteger(pDX, nIDC, value, 0, UCHAR_MAX, _T("%u"),
+                    _T("Enter a whole number from 0 to 255."));
+}
+
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, short& value)
+{
+    ExchangeInteger(pDX, nIDC, value, SHRT_MIN, SHRT_MAX, _T("%d"),
+                    _T("Enter a whole number from -32768 to 32767."));
+}
+
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
     ExchangeInteger(pDX, nIDC, value, INT_MIN, INT_MAX, _T("%d"), kWholeNumber);
@@ -213,23 +255,14 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value)
     ExchangeInteger(pDX, nIDC, value, 0, ULONG_MAX, _T("%lu"), kPositiveNumber);
 }
 
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, float& value)
+{
+    ExchangeReal(pDX, nIDC, value, _T("%.7g"));
+}
+
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
-    if (AfxExchangeStopped(pDX))
-        return;
-    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
-    if (hWndCtrl == nullptr)
-        return;
-    if (!pDX->m_bSaveAndValidate)
-    {
-        // Enough digits that the text reads back as the same number.
-        CString strText;
-        strText.Format(_T("%.15g"), value);
-        ::SetWindowText(hWndCtrl, strText);
-        return;
-    }
-    if (!ReadDouble(WindowText(hWndCtrl), value))
-        Refuse(pDX, _T("Enter a number."));
+    ExchangeReal(pDX, nIDC, value, _T("%.15g"));
 }
 
 void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value)
@@ -321,6 +354,16 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
     Refuse(pDX, strMessage);
 }
 
+void AFXAPI DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal)
+{
+    ValidateRange<int>(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
+}
+
+void AFXAPI DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal)
+{
+    ValidateRange<int>(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
+}
+
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
     ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
@@ -339,6 +382,11 @@ void AFXAPI DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long max
 void AFXAPI DDV_MinMaxDWord(CDataExchange* pDX, DWORD const& value, DWORD minVal, DWORD maxVal)
 {
     ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %lu to %lu."));
+}
+
+void AFXAPI DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float maxVal)
+{
+    ValidateRange<double>(pDX, value, minVal, maxVal, _T("Enter a number from %g to %g."));
 }
 
 void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal)

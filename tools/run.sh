@@ -7,7 +7,10 @@
 # builds the 64-bit program in build/win64 and runs it under 64-bit Wine.
 # With DISPLAY set the program opens there and the script waits for it.
 # Without DISPLAY a virtual X server is started, tour.exe clicks through the
-# dialogs and the screenshots land in screenshots in the build tree.
+# dialogs and the screenshots land in screenshots in the build tree: the
+# English ones, and the selection dialog in German and Arabic (picker-de.png,
+# picker-ar.png), shown by the host built with every translation under those
+# user languages, each in a prefix of its own.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,8 +45,10 @@ in_prefix() {
     "$root/tools/wine-run.sh" "$prefix" "$@"
 }
 
-# Sets orvistan_exe, seed_store_exe and tour_exe from what CMake wrote.
+# Sets orvistan_exe, orvistan_languages_exe, seed_store_exe and tour_exe
+# from what CMake wrote.
 orvistan_exe=
+orvistan_languages_exe=
 seed_store_exe=
 tour_exe=
 load_programs() {
@@ -51,7 +56,7 @@ load_programs() {
     # shellcheck source=/dev/null
     source "$programs"
     local name
-    for name in orvistan_exe seed_store_exe tour_exe; do
+    for name in orvistan_exe orvistan_languages_exe seed_store_exe tour_exe; do
         if [ -z "${!name}" ] || [ ! -f "${!name}" ]; then
             die "${name%_exe}.exe has not been built"
         fi
@@ -69,18 +74,33 @@ seed_once() {
 
 # Runs inside the virtual X server: the tour on a virtual desktop, which draws
 # the frames and captions that a bare X server leaves out.
+# The selection dialog in other languages comes after the English tour, each
+# language under its user language (Wine's follows LC_ALL) in its own prefix.
+tour_result() { cat "$shots/tour-result.txt" 2>/dev/null || echo "none"; }
 if [ "${1:-}" = "--tour-inside-xvfb" ]; then
     load_programs
     seed_once
     in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
         "$(winpath "$orvistan_exe")" "$(winpath "$shots")"
+    [ "$(tour_result)" = "0" ] || exit 0
+    stop_wineserver
+    for language in de:de_DE.UTF-8 ar:ar_SA.UTF-8; do
+        tag=${language%%:*}
+        export PELLAVIN_LC_ALL=${language#*:}
+        prefix=$build/run-prefix-$tag
+        seed_once
+        in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
+            "$(winpath "$orvistan_languages_exe")" "$(winpath "$shots")" "$tag"
+        stop_wineserver
+        [ "$(tour_result)" = "0" ] || exit 0
+    done
     exit 0
 fi
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour
+cmake --build "$build" -j"$(nproc)" --target orvistan orvistan_languages seed_store tour
 load_programs
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -102,18 +122,18 @@ stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 
 # Pictures taken before a failure are kept, to show how far the tour came.
-for name in main picker picker-multi viewer; do
+for name in main picker picker-multi viewer picker-de picker-ar; do
     if [ -f "$shots/$name.bmp" ]; then
         convert "$shots/$name.bmp" "$shots/$name.png"
         rm -f "$shots/$name.bmp"
     fi
 done
-result=$(cat "$shots/tour-result.txt" 2>/dev/null || echo "none")
+result=$(tour_result)
 rm -f "$shots/tour-result.txt"
 [ "$result" = "0" ] || die "the tour failed (result: $result); pictures so far are in $shots"
 
 say "screenshots:"
-for name in main picker picker-multi viewer; do
+for name in main picker picker-multi viewer picker-de picker-ar; do
     [ -f "$shots/$name.png" ] || die "the tour left no $name picture"
     echo "  $shots/$name.png"
 done

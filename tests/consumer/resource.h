@@ -7,3 +7,4 @@
 // Numbers that the chooser uses, for the builds that must fail
 #define IDS_CONSUMER_CLASHING 5
 #define IDD_CONSUMER_CLASHING 129
+#define IDB_CONSUMER_CLASHING 130

@@ -295,6 +295,8 @@ const FailureCase kFailureCases[] = {
      "Enter a whole number, 0 or more."},
     {"a double that is no number", With(&TypedValues::dDouble, "one"), kDouble, IDC_FORM_DOUBLE,
      "Enter a number."},
+    {"a double beyond the type", With(&TypedValues::dDouble, "1e999"), kDouble, IDC_FORM_DOUBLE,
+     "Enter a number."},
     {"a double outside DDV_MinMaxDouble", With(&TypedValues::dDouble, "1.5"), kDouble,
      IDC_FORM_DOUBLE, "Enter a number from 0 to 1.", true},
 };
@@ -385,6 +387,148 @@ INSTANTIATE_TEST_SUITE_P(Failures, DataExchangeFailureTest, ::testing::ValuesIn(
                                  name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// One member of the smaller types in the name field, with or without a range.
+enum class Small
+{
+    Byte,
+    ByteFrom10To20,
+    Short,
+    ShortFromMinus5To5,
+    Float,
+    FloatFrom0To1,
+};
+
+class CSmallFieldDlg : public CDialog
+{
+public:
+    explicit CSmallFieldDlg(Small kind) : CDialog(IDD_TEST_FORM), m_kind(kind) {}
+
+    BYTE m_byValue = 1;
+    short m_sValue = 1;
+    float m_fValue = 0.5f;
+    std::vector<BOOL> updates;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        switch (m_kind)
+        {
+        case Small::Byte:
+            DDX_Text(pDX, IDC_FORM_NAME, m_byValue);
+            break;
+        case Small::ByteFrom10To20:
+            DDX_Text(pDX, IDC_FORM_NAME, m_byValue);
+            DDV_MinMaxByte(pDX, m_byValue, 10, 20);
+            break;
+        case Small::Short:
+            DDX_Text(pDX, IDC_FORM_NAME, m_sValue);
+            break;
+        case Small::ShortFromMinus5To5:
+            DDX_Text(pDX, IDC_FORM_NAME, m_sValue);
+            DDV_MinMaxShort(pDX, m_sValue, -5, 5);
+            break;
+        case Small::Float:
+            DDX_Text(pDX, IDC_FORM_NAME, m_fValue);
+            break;
+        case Small::FloatFrom0To1:
+            DDX_Text(pDX, IDC_FORM_NAME, m_fValue);
+            DDV_MinMaxFloat(pDX, m_fValue, 0.0f, 1.0f);
+            break;
+        }
+    }
+
+    void OnOK() override
+    {
+        updates.push_back(UpdateData(TRUE));
+        if (updates.back())
+            EndDialog(IDOK);
+    }
+
+private:
+    Small m_kind;
+};
+
+struct SmallCase
+{
+    const char* what;
+    Small kind;
+    const char* shown; // the field's text from the member's first value
+    const char* typed;
+    const char* message; // null: accepted
+    double value;        // the member afterwards, when accepted
+};
+
+TEST(DataExchangeTest, SmallerTypesAndTheirRanges)
+{
+    const SmallCase cases[] = {
+        {"BYTE", Small::Byte, "1", "255", nullptr, 255},
+        {"BYTE beyond the type", Small::Byte, "1", "256", "Enter a whole number from 0 to 255.", 0},
+        {"negative BYTE", Small::Byte, "1", "-1", "Enter a whole number from 0 to 255.", 0},
+        {"BYTE outside DDV_MinMaxByte", Small::ByteFrom10To20, "1", "21",
+         "Enter a whole number from 10 to 20.", 0},
+        {"short", Small::Short, "1", "-32768", nullptr, -32768},
+        {"short beyond the type", Small::Short, "1", "32768",
+         "Enter a whole number from -32768 to 32767.", 0},
+        {"short outside DDV_MinMaxShort", Small::ShortFromMinus5To5, "1", "-6",
+         "Enter a whole number from -5 to 5.", 0},
+        {"float", Small::Float, "0.5", "0.25", nullptr, 0.25},
+        {"float beyond the type", Small::Float, "0.5", "1e39", "Enter a number.", 0},
+        {"float outside DDV_MinMaxFloat", Small::FloatFrom0To1, "0.5", "2",
+         "Enter a number from 0 to 1.", 0},
+    };
+    for (const SmallCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSmallFieldDlg dlg(c.kind);
+        std::string shown;
+        std::string message;
+        std::vector<ModalStep> steps = {[&]
+                                        {
+                                            if (!IsShown(dlg))
+                                                return false;
+                                            shown = ItemText(dlg.m_hWnd, IDC_FORM_NAME);
+                                            SetDlgItemTextA(dlg.m_hWnd, IDC_FORM_NAME, c.typed);
+                                            return ClickButton(dlg.m_hWnd, IDOK);
+                                        }};
+        // A refusal: read the message, close it, then the dialog.
+        if (c.message != nullptr)
+        {
+            steps.push_back(
+                [&]
+                {
+                    HWND box = FindTopLevel("#32770", dlg.m_hWnd);
+                    if (box == nullptr || !IsWindowVisible(box))
+                        return false;
+                    message = WindowText(GetDlgItem(box, 0xFFFF));
+                    return ClickButton(box, IDOK);
+                });
+            steps.push_back([&]
+                            { return !dlg.updates.empty() && ClickButton(dlg.m_hWnd, IDCANCEL); });
+        }
+        auto schedule = ScheduleOnModalLoop(std::move(steps));
+        EXPECT_EQ(dlg.DoModal(), c.message == nullptr ? IDOK : IDCANCEL);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(message, c.message == nullptr ? "" : c.message);
+        if (c.message != nullptr)
+            continue;
+        switch (c.kind)
+        {
+        case Small::Byte:
+        case Small::ByteFrom10To20:
+            EXPECT_EQ(dlg.m_byValue, c.value);
+            break;
+        case Small::Short:
+        case Small::ShortFromMinus5To5:
+            EXPECT_EQ(dlg.m_sValue, c.value);
+            break;
+        case Small::Float:
+        case Small::FloatFrom0To1:
+            EXPECT_FLOAT_EQ(dlg.m_fValue, static_cast<float>(c.value));
+            break;
+        }
+    }
+}
 
 TEST(DataExchangeTest, MaxCharsLimitsTheEditControl)
 {
