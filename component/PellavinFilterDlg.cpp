@@ -7,9 +7,52 @@
 namespace
 {
 
+const COLORREF kIconMask = RGB(255, 0, 255);
+
+// The row icon strips, by the size their images are drawn at.
+struct RowIconStrip
+{
+    int size;
+    UINT bitmapId;
+};
+const RowIconStrip kRowIconStrips[] = {
+    {16, IDB_ROW_ICONS_16},
+    {20, IDB_ROW_ICONS_20},
+    {24, IDB_ROW_ICONS_24},
+    {32, IDB_ROW_ICONS_32},
+};
+const int kRowImageCount = 3;
+
 std::uint64_t Ticks(const FILETIME& time)
 {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+pellavin::Validity ValidityNow(PCCERT_CONTEXT pCertificate)
+{
+    // FILETIMEs from the system clock and in certificates are both UTC.
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    const CERT_INFO* pInfo = pCertificate->pCertInfo;
+    return pellavin::ClassifyValidity(Ticks(pInfo->NotBefore), Ticks(pInfo->NotAfter), Ticks(now));
+}
+
+// The strip drawn at the size, or else the largest drawn smaller (the
+// smallest when none is), which is then centred in an image of the size.
+const RowIconStrip& PickStrip(int size)
+{
+    const RowIconStrip* pPicked = &kRowIconStrips[0];
+    for (const RowIconStrip& strip : kRowIconStrips)
+    {
+        if (strip.size <= size)
+            pPicked = &strip;
+    }
+    return *pPicked;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 using pellavin::IsOptionSet;
@@ -19,6 +62,7 @@ using pellavin::IsOptionSet;
 // clang-format off
 BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
     ON_NOTIFY(NM_CUSTOMDRAW, IDC_CERT_LIST, &CPellavinFilterDlg::OnCustomDrawList)
+    ON_NOTIFY(NM_DBLCLK, IDC_CERT_LIST, &CPellavinFilterDlg::OnDblClkList)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -29,12 +73,7 @@ CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
 
 bool CPellavinFilterDlg::IsTimeValidNow(PCCERT_CONTEXT pCertificate)
 {
-    // FILETIMEs from the system clock and in certificates are both UTC.
-    FILETIME now = {};
-    GetSystemTimeAsFileTime(&now);
-    const CERT_INFO* pInfo = pCertificate->pCertInfo;
-    return pellavin::ClassifyValidity(Ticks(pInfo->NotBefore), Ticks(pInfo->NotAfter),
-                                      Ticks(now)) == pellavin::Validity::Valid;
+    return ValidityNow(pCertificate) == pellavin::Validity::Valid;
 }
 
 bool CPellavinFilterDlg::HasPrivateKey(PCCERT_CONTEXT pCertificate)
@@ -134,4 +173,216 @@ void CPellavinFilterDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
     default:
         break;
     }
+}
+
+BOOL CPellavinFilterDlg::OnInitDialog()
+{
+    // Where the window was made: a step that moves it (a derived class's)
+    // keeps its place, and only a dialog nobody placed is centred.
+    RECT made = {0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &made);
+    m_titleWidths.clear();
+    const BOOL result = CPellavinDlg::OnInitDialog();
+    // A template that is not ours ends the dialog before it has a list.
+    if (m_wndList.m_hWnd == NULL || !::IsWindow(m_wndList.m_hWnd))
+        return result;
+    FitColumns();
+    RECT now = {0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &now);
+    if (SameRect(made, now))
+        PlaceOverOwner();
+    return result;
+}
+
+void CPellavinFilterDlg::InitListControl()
+{
+    CPellavinDlg::InitListControl();
+    // Images of the system's small-icon size in place of the base's 16-pixel
+    // one; the list shares them, so m_imageList alone destroys them. Should
+    // they fail, the base's stay.
+    CImageList images;
+    if (!CreateRowImages(images))
+        return;
+    m_wndList.SetImageList(&images, LVSIL_SMALL);
+    m_imageList.DeleteImageList();
+    m_imageList.Attach(images.Detach());
+}
+
+bool CPellavinFilterDlg::CreateRowImages(CImageList& images) const
+{
+    const int cx = ::GetSystemMetrics(SM_CXSMICON);
+    const int cy = ::GetSystemMetrics(SM_CYSMICON);
+    if (cx <= 0 || cy <= 0)
+        return false;
+    const RowIconStrip& strip = PickStrip(cx);
+    if (strip.size == cx && strip.size == cy)
+        return images.Create(strip.bitmapId, cx, 1, kIconMask) &&
+               images.GetImageCount() == kRowImageCount;
+
+    // No strip of this size: each image of the nearest smaller one, centred
+    // on the mask colour in an image of the size, so it stays crisp.
+    CImageList drawn;
+    if (!drawn.Create(strip.bitmapId, strip.size, 1, kIconMask) ||
+        !images.Create(cx, cy, ILC_COLOR24 | ILC_MASK, kRowImageCount, 1))
+        return false;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    ::ReleaseDC(NULL, hScreen);
+    bool ok = hDC != NULL && hBitmap != NULL;
+    HBRUSH hMask = ::CreateSolidBrush(kIconMask);
+    const RECT all = {0, 0, cx, cy};
+    for (int i = 0; ok && i < kRowImageCount; ++i)
+    {
+        HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+        ::FillRect(hDC, &all, hMask);
+        ::ImageList_Draw(drawn, i, hDC, (cx - strip.size) / 2, (cy - strip.size) / 2, ILD_NORMAL);
+        ::SelectObject(hDC, hOld);
+        ok = ::ImageList_AddMasked(images, hBitmap, kIconMask) == i;
+    }
+    if (hMask != NULL)
+        ::DeleteObject(hMask);
+    if (hBitmap != NULL)
+        ::DeleteObject(hBitmap);
+    if (hDC != NULL)
+        ::DeleteDC(hDC);
+    if (!ok)
+        images.DeleteImageList();
+    return ok;
+}
+
+void CPellavinFilterDlg::InsertColumns()
+{
+    CPellavinDlg::InsertColumns();
+    // Each title's width as the list lays out a header, read while there is
+    // no row: sized to its header, a column is as wide as its title needs.
+    // The last column would be stretched to the list's edge instead, so an
+    // empty column stands after it while they are read.
+    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
+    const int columns =
+        hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (columns <= 0)
+        return;
+    TCHAR empty[] = _T("");
+    const int extra = m_wndList.InsertColumn(columns, empty, LVCFMT_LEFT, 0, -1);
+    for (int i = 0; i < columns; ++i)
+    {
+        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+        m_titleWidths.push_back(static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i)));
+    }
+    if (extra >= 0)
+        m_wndList.SendMessage(LVM_DELETECOLUMN, extra);
+}
+
+void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
+{
+    // Read before the base takes the reference: it frees it when no row goes in.
+    const pellavin::Validity validity = ValidityNow(pCertificate);
+    const int before = m_wndList.GetItemCount();
+    CPellavinDlg::InsertCertificateRow(pCertificate, bSelected);
+    if (validity == pellavin::Validity::Valid || m_wndList.GetItemCount() == before)
+        return;
+    LVITEM item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = before;
+    item.iImage = validity == pellavin::Validity::Expired ? kImageExpired : kImageNotYetValid;
+    m_wndList.SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void CPellavinFilterDlg::FitColumns()
+{
+    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
+    const int columns =
+        hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (columns <= 0)
+        return;
+
+    // Each column's widest cell as the list measures it, with its own font,
+    // margins and (in the first column) the icon.
+    std::vector<pellavin::ColumnNeed> needs;
+    for (int i = 0; i < columns; ++i)
+    {
+        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+        const int content = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
+        const int title = i < static_cast<int>(m_titleWidths.size()) ? m_titleWidths[i] : 0;
+        needs.push_back({content, title});
+    }
+
+    // The room: the client area without scroll bars, less the vertical one
+    // when the rows will not fit in its height.
+    RECT client = {0, 0, 0, 0};
+    m_wndList.GetClientRect(&client);
+    const DWORD style = m_wndList.GetStyle();
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    if (style & WS_VSCROLL)
+        width += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        height += ::GetSystemMetrics(SM_CYHSCROLL);
+    const int rows = m_wndList.GetItemCount();
+    if (rows > 0)
+    {
+        RECT header = {0, 0, 0, 0};
+        ::GetWindowRect(hHeader, &header);
+        RECT row = {LVIR_BOUNDS, 0, 0, 0};
+        m_wndList.SendMessage(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        const int rowHeight = row.bottom - row.top;
+        const int headerHeight = ::IsWindowVisible(hHeader) ? header.bottom - header.top : 0;
+        if (rowHeight > 0 && static_cast<long long>(rows) * rowHeight >
+                                 static_cast<long long>(height - headerHeight))
+            width -= ::GetSystemMetrics(SM_CXVSCROLL);
+    }
+
+    // "Issued to" takes what is left over, or the first column when it is hidden.
+    const std::vector<std::int32_t> widths = pellavin::FitColumnWidths(needs, width, 0);
+    for (int i = 0; i < columns; ++i)
+        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(widths[i], 0));
+}
+
+void CPellavinFilterDlg::PlaceOverOwner()
+{
+    RECT dialog = {0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &dialog);
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    const bool overOwner = hOwner != NULL && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner);
+    HMONITOR hMonitor = overOwner ? ::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST)
+                                  : ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfo(hMonitor, &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    RECT over = work;
+    if (overOwner)
+        ::GetWindowRect(hOwner, &over);
+    const int cx = dialog.right - dialog.left;
+    const int cy = dialog.bottom - dialog.top;
+    int x = over.left + ((over.right - over.left) - cx) / 2;
+    int y = over.top + ((over.bottom - over.top) - cy) / 2;
+    // Kept on the monitor: the top left wins when the dialog is larger.
+    if (x + cx > work.right)
+        x = work.right - cx;
+    if (y + cy > work.bottom)
+        y = work.bottom - cy;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    ::SetWindowPos(m_hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPellavinFilterDlg::OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    const NMITEMACTIVATE* pActivate = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    const int row = pActivate->iItem;
+    // A double-click beside the rows chooses nothing.
+    if (row < 0 || row >= m_wndList.GetItemCount())
+        return;
+    // Single selection: that row alone; several: the selection as it stands,
+    // the clicked row in it.
+    if (!IsOptionSet(m_bMultiSelect))
+        m_wndList.SetItemState(-1, 0, LVIS_SELECTED);
+    m_wndList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    OnOK();
 }

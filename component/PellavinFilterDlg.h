@@ -1,6 +1,9 @@
-// CPellavinFilterDlg: the certificate chooser narrowed to the certificates a
-// program can use, each filter off until the caller turns it on, with expired
-// and not yet valid rows drawn in the system's grey-text colour.
+// CPellavinFilterDlg: the certificate chooser for today's programs, narrowed to
+// the certificates a program can use, each filter off until the caller turns
+// it on. Its columns fit what the rows hold with no horizontal scroll bar, its
+// row icons are drawn at the system's small-icon size, expired and not yet
+// valid rows show an icon of their own (and grey text while unselected), a
+// double-click on a row chooses it, and it opens centred over its owner.
 //
 //   CPellavinFilterDlg dlg(this);
 //   dlg.m_hStore = hStore;
@@ -45,15 +48,40 @@ public:
     // Whether its basic constraints say it is a certification authority.
     static bool IsCertificationAuthority(PCCERT_CONTEXT pCertificate);
 
+    // The row images, in the order of the strips IDB_ROW_ICONS_16 to _32.
+    enum RowImage
+    {
+        kImageValid,
+        kImageExpired,
+        kImageNotYetValid,
+    };
+
 protected:
+    // Overrides
+    virtual BOOL OnInitDialog();
+
     // Overrides of the chooser's steps
+    virtual void InitListControl();
+    virtual void InsertColumns();
     virtual void AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition);
+    virtual void InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected);
+
+    // Sets the column widths from what the rows hold, once they are filled.
+    void FitColumns();
+    // Centres the dialog over its owner, or the work area without one, and
+    // keeps it on that monitor.
+    void PlaceOverOwner();
 
     // Notification handlers
     afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     bool IsListed(PCCERT_CONTEXT pCertificate) const;
+    bool CreateRowImages(CImageList& images) const;
+
+    // Each column's title width in the header, margins included, by column.
+    std::vector<int> m_titleWidths;
 };
