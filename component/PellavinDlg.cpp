@@ -122,6 +122,17 @@ void MoveHorizontally(CWnd* pChild, const RECT& rect, LONG left)
 {
     pChild->MoveWindow(left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
+
+// The keyboard starts where the selection is: without the focus on a row the
+// first arrow key would start from row 0 and throw the selection away.
+void FocusFirstSelectedRow(CListCtrl& list)
+{
+    const int row = list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    list.EnsureVisible(row, FALSE);
+}
 } // namespace
 
 CString FormatDateString(LCID locale, DWORD dwFlags, const SYSTEMTIME* pDate)
@@ -257,6 +268,7 @@ BOOL CPellavinDlg::OnInitDialog()
     FillFromStore(m_hStore);
     if (bSuspendRedraw)
         m_wndList.SendMessage(WM_SETREDRAW, TRUE, 0);
+    FocusFirstSelectedRow(m_wndList);
     return TRUE;
 }
 

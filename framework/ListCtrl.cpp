@@ -159,3 +159,10 @@ UINT CListCtrl::GetSelectedCount() const
     ASSERT(::IsWindow(m_hWnd));
     return static_cast<UINT>(::SendMessage(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0));
 }
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
+{
+    ASSERT(::IsWindow(m_hWnd));
+    return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem),
+                                           MAKELPARAM(bPartialOK, 0)));
+}

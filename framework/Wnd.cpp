@@ -247,11 +247,13 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
     ::ScreenToClient(m_hWnd, lpPoint);
 }
 
+// A rectangle is mapped as one, not corner by corner: in a mirrored window
+// the screen's left corner becomes the client's right one, and the system
+// swaps the two edges only when it is handed both points at once.
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const
@@ -263,8 +265,7 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
 void CWnd::ClientToScreen(LPRECT lpRect) const
 {
     ASSERT(::IsWindow(m_hWnd));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
 void CWnd::UpdateWindow()

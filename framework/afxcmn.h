@@ -64,4 +64,6 @@ public:
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
     BOOL SetItemState(int nItem, LVITEM* pItem);
     UINT GetSelectedCount() const;
+    // Scrolls the list so that the row is in view, wholly unless bPartialOK.
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
 };

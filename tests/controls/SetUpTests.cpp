@@ -257,47 +257,77 @@ RECT Shifted(const RECT& rect, LONG dx)
     return {rect.left + dx, rect.top, rect.right + dx, rect.bottom};
 }
 
-TEST(Buttons, StayWhereTheTemplatePutsThemWithTheViewButton)
+// The process's default layout while it lives: a dialog without an owner
+// made meanwhile is mirrored.
+class ProcessLayout
 {
-    CPellavinDlg dlg;
-    Buttons buttons = {};
-    ShowDialog(dlg, [&](HWND dialog, HWND) { buttons = ReadButtons(dialog); });
-
-    EXPECT_TRUE(buttons.okVisible);
-    EXPECT_TRUE(buttons.cancelVisible);
-    EXPECT_TRUE(buttons.viewVisible);
-    ExpectSameRect(buttons.ok, buttons.templateOk, "OK");
-    ExpectSameRect(buttons.cancel, buttons.templateCancel, "Cancel");
-    ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
-}
-
-void ExpectViewButtonHidden(unsigned char hide)
-{
-    CPellavinDlg dlg;
-    SetOptionByte(dlg.m_bHideViewButton, hide);
-    Buttons buttons = {};
-    ShowDialog(dlg, [&](HWND dialog, HWND) { buttons = ReadButtons(dialog); });
-
-    EXPECT_TRUE(buttons.okVisible);
-    EXPECT_TRUE(buttons.cancelVisible);
-    EXPECT_FALSE(buttons.viewVisible);
-    // Hidden, not moved.
-    ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
-
-    const LONG dx = buttons.templateView.right - buttons.templateCancel.right;
-    ASSERT_GT(dx, 0);
-    EXPECT_EQ(buttons.cancel.right, buttons.view.right);
-    ExpectSameRect(buttons.cancel, Shifted(buttons.templateCancel, dx), "Cancel");
-    ExpectSameRect(buttons.ok, Shifted(buttons.templateOk, dx), "OK");
-}
-
-TEST(Buttons, CancelTakesTheHiddenViewButtonsRightEdge)
-{
-    // Any non-zero byte of the option hides.
-    for (unsigned char hide : {1, 2})
+public:
+    explicit ProcessLayout(DWORD dwLayout)
     {
-        SCOPED_TRACE("m_bHideViewButton byte " + std::to_string(hide));
-        ExpectViewButtonHidden(hide);
+        GetProcessDefaultLayout(&m_dwPrevious);
+        SetProcessDefaultLayout(dwLayout);
+    }
+    ~ProcessLayout() { SetProcessDefaultLayout(m_dwPrevious); }
+    ProcessLayout(const ProcessLayout&) = delete;
+    ProcessLayout& operator=(const ProcessLayout&) = delete;
+
+private:
+    DWORD m_dwPrevious = 0;
+};
+
+struct ButtonCase
+{
+    const char* name;
+    DWORD dwLayout;     // the process's default layout
+    unsigned char hide; // m_bHideViewButton's byte; any non-zero byte hides
+};
+
+const ButtonCase kButtonCases[] = {
+    {"left to right, View shown", 0, 0},
+    {"left to right, View hidden", 0, 1},
+    {"left to right, View hidden by byte 2", 0, 2},
+    {"mirrored, View shown", LAYOUT_RTL, 0},
+    {"mirrored, View hidden", LAYOUT_RTL, 1},
+};
+
+// In the dialog's client coordinates, which run from the right in a mirrored
+// dialog, the buttons stand where they stand left to right.
+TEST(Buttons, StandWhereTheTemplateAndTheShiftPutThemInEitherDirection)
+{
+    for (const ButtonCase& test : kButtonCases)
+    {
+        SCOPED_TRACE(test.name);
+        Buttons buttons = {};
+        bool mirrored = false;
+        {
+            ProcessLayout layout(test.dwLayout);
+            CPellavinDlg dlg;
+            SetOptionByte(dlg.m_bHideViewButton, test.hide);
+            ShowDialog(dlg,
+                       [&](HWND dialog, HWND)
+                       {
+                           buttons = ReadButtons(dialog);
+                           mirrored = (GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+                       });
+        }
+        ASSERT_EQ(mirrored, test.dwLayout == LAYOUT_RTL);
+
+        EXPECT_TRUE(buttons.okVisible);
+        EXPECT_TRUE(buttons.cancelVisible);
+        EXPECT_EQ(buttons.viewVisible, test.hide == 0);
+        // Hidden or not, View is never moved.
+        ExpectSameRect(buttons.view, buttons.templateView, "View Certificate");
+        if (test.hide == 0)
+        {
+            ExpectSameRect(buttons.ok, buttons.templateOk, "OK");
+            ExpectSameRect(buttons.cancel, buttons.templateCancel, "Cancel");
+            continue;
+        }
+        const LONG dx = buttons.templateView.right - buttons.templateCancel.right;
+        ASSERT_GT(dx, 0);
+        EXPECT_EQ(buttons.cancel.right, buttons.view.right);
+        ExpectSameRect(buttons.cancel, Shifted(buttons.templateCancel, dx), "Cancel");
+        ExpectSameRect(buttons.ok, Shifted(buttons.templateOk, dx), "OK");
     }
 }
 
