@@ -9,6 +9,7 @@
 #include <tchar.h>
 #include <type_traits>
 
+#include "CellTexts.h"
 #include "DialogRules.h"
 #include "PurposeTable.h"
 
@@ -20,6 +21,23 @@ const int kIconWidth = 16;
 
 // The controls of template 129 that the dialog works with.
 const int kTemplateControls[] = {IDC_PROMPT, IDC_CERT_LIST, IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
+
+} // namespace
+
+namespace pellavin
+{
+namespace
+{
+// The property is always wide: a wide build takes it as it is, a narrow one
+// converts it through the ANSI code page.
+template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
+{
+    if constexpr (std::is_same<XCHAR, wchar_t>::value)
+        text = static_cast<CStringW&&>(wide);
+    else
+        text = CStringT<XCHAR>(wide);
+}
+} // namespace
 
 // The certificate's display name, read in two calls as the name functions
 // want: the size (with the NUL) first, then the text.
@@ -79,16 +97,6 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate)
     return CString(joined.c_str(), static_cast<int>(joined.size()));
 }
 
-// The property is always wide: a wide build takes it as it is, a narrow one
-// converts it through the ANSI code page.
-template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
-{
-    if constexpr (std::is_same<XCHAR, wchar_t>::value)
-        text = static_cast<CStringW&&>(wide);
-    else
-        text = CStringT<XCHAR>(wide);
-}
-
 // The friendly-name property, read no further than its byte size allows nor
 // past its first NUL: a property stored with an odd size or without its
 // terminator must not run off the buffer. Returns false when there is none.
@@ -114,6 +122,13 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     return true;
 }
 
+} // namespace pellavin
+
+namespace
+{
+using pellavin::GetCertificateName;
+using pellavin::GetFriendlyName;
+using pellavin::GetPurposesText;
 using pellavin::IsOptionSet;
 
 // Moves a child, whose rectangle in its parent's client coordinates is given,
@@ -284,8 +299,8 @@ bool CPellavinDlg::HasTemplateControls()
         TCHAR szMessage[256];
         ::wsprintf(szMessage,
                    _T("CPellavinDlg: dialog template %d has no control %d, so it is not the ")
-                       _T("chooser's; does the program have a dialog %d of its own? DoModal ")
-                       _T("returns -1.\n"),
+                   _T("chooser's; does the program have a dialog %d of its own? DoModal ")
+                   _T("returns -1.\n"),
                    IDD_PICK_CERTIFICATE, nID, IDD_PICK_CERTIFICATE);
         ::OutputDebugString(szMessage);
         return false;
@@ -448,8 +463,8 @@ void CPellavinDlg::OnDestroy()
     // Without its list (a template that is not ours) the dialog has no rows.
     if (m_wndList.m_hWnd != NULL)
         pellavin::CaptureSelection(m_selected, m_wndList.GetItemCount(),
-                               [this](int row)
-                               { return m_wndList.GetItemState(row, LVIS_SELECTED) != 0; });
+                                   [this](int row)
+                                   { return m_wndList.GetItemState(row, LVIS_SELECTED) != 0; });
     CDialog::OnDestroy();
 }
 

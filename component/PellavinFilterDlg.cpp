@@ -2,6 +2,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <tchar.h>
+
+#include "CellTexts.h"
 #include "DialogRules.h"
 
 namespace
@@ -67,8 +73,15 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
-    : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false)
+    : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
+      m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
 {
+    std::memset(m_charWidths, 0, sizeof(m_charWidths));
+}
+
+CPellavinFilterDlg::~CPellavinFilterDlg()
+{
+    EndMeasuring();
 }
 
 bool CPellavinFilterDlg::IsTimeValidNow(PCCERT_CONTEXT pCertificate)
@@ -182,11 +195,18 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     RECT made = {0, 0, 0, 0};
     ::GetWindowRect(m_hWnd, &made);
     m_titleWidths.clear();
+    m_textMargins.clear();
+    m_textWidths.clear();
+    m_nMeasuredRows = 0;
     const BOOL result = CPellavinDlg::OnInitDialog();
     // A template that is not ours ends the dialog before it has a list.
     if (m_wndList.m_hWnd == NULL || !::IsWindow(m_wndList.m_hWnd))
+    {
+        EndMeasuring();
         return result;
+    }
     FitColumns();
+    EndMeasuring();
     RECT now = {0, 0, 0, 0};
     ::GetWindowRect(m_hWnd, &now);
     if (SameRect(made, now))
@@ -254,15 +274,15 @@ bool CPellavinFilterDlg::CreateRowImages(CImageList& images) const
 void CPellavinFilterDlg::InsertColumns()
 {
     CPellavinDlg::InsertColumns();
-    // Each title's width as the list lays out a header, read while there is
-    // no row: sized to its header, a column is as wide as its title needs.
-    // The last column would be stretched to the list's edge instead, so an
-    // empty column stands after it while they are read.
     HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
     const int columns =
         hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
     if (columns <= 0)
         return;
+    // Each title's width as the list lays out a header, read while there is
+    // no row: sized to its header, a column is as wide as its title needs.
+    // The last column would be stretched to the list's edge instead, so an
+    // empty column stands after it while they are read.
     TCHAR empty[] = _T("");
     const int extra = m_wndList.InsertColumn(columns, empty, LVCFMT_LEFT, 0, -1);
     for (int i = 0; i < columns; ++i)
@@ -272,21 +292,151 @@ void CPellavinFilterDlg::InsertColumns()
     }
     if (extra >= 0)
         m_wndList.SendMessage(LVM_DELETECOLUMN, extra);
+
+    // The list's margins around a cell's text: one row of a known text,
+    // sized by the list, less that text's width. The row goes again at once.
+    if (!BeginMeasuring())
+        return;
+    TCHAR sample[] = _T("Wg");
+    const int sampleWidth = MeasureText(CString(sample));
+    LVITEM item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.pszText = sample;
+    item.iImage = kImageValid;
+    if (m_wndList.InsertItem(&item) != 0)
+        return;
+    for (int i = 1; i < columns; ++i)
+        m_wndList.SetItemText(0, i, sample);
+    for (int i = 0; i < columns; ++i)
+    {
+        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+        const int width = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
+        m_textMargins.push_back(std::max(0, width - sampleWidth));
+    }
+    m_wndList.SendMessage(LVM_DELETEITEM, 0);
+    m_textWidths.assign(static_cast<std::size_t>(columns), 0);
 }
 
+// The DC measures with the list's own font. False when it cannot be made:
+// then the list measures its rows itself.
+bool CPellavinFilterDlg::BeginMeasuring()
+{
+    if (m_hMeasureDC != NULL)
+        return true;
+    m_hMeasureDC = ::CreateCompatibleDC(NULL);
+    if (m_hMeasureDC == NULL)
+        return false;
+    HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(m_wndList.SendMessage(WM_GETFONT));
+    m_hMeasureOldFont =
+        ::SelectObject(m_hMeasureDC, hFont != NULL ? hFont : ::GetStockObject(DEFAULT_GUI_FONT));
+    std::memset(m_charWidths, 0, sizeof(m_charWidths));
+    return true;
+}
+
+void CPellavinFilterDlg::EndMeasuring()
+{
+    if (m_hMeasureDC == NULL)
+        return;
+    if (m_hMeasureOldFont != NULL)
+        ::SelectObject(m_hMeasureDC, m_hMeasureOldFont);
+    ::DeleteDC(m_hMeasureDC);
+    m_hMeasureDC = NULL;
+    m_hMeasureOldFont = NULL;
+}
+
+// The text's width in the list's font, as GetTextExtentPoint32 gives it.
+// Plain ASCII, nearly every cell, adds up the widths of its characters, as
+// the platform does for it; anything else is measured whole, so that
+// fallback fonts and joined scripts count as they are drawn.
+int CPellavinFilterDlg::MeasureText(const CString& text)
+{
+    if (m_hMeasureDC == NULL)
+        return 0;
+    const TCHAR* p = text.GetString();
+    const int length = text.GetLength();
+    int width = 0;
+    for (int i = 0; i < length; ++i)
+    {
+        const unsigned code = static_cast<unsigned>(p[i]);
+        if (code < 0x20 || code >= 0x7F)
+        {
+            SIZE size = {0, 0};
+            ::GetTextExtentPoint32(m_hMeasureDC, p, length, &size);
+            return size.cx;
+        }
+        int& known = m_charWidths[code - 0x20];
+        if (known == 0)
+        {
+            SIZE size = {0, 0};
+            ::GetTextExtentPoint32(m_hMeasureDC, p + i, 1, &size);
+            known = size.cx > 0 ? size.cx : -1;
+        }
+        width += known > 0 ? known : 0;
+    }
+    return width;
+}
+
+void CPellavinFilterDlg::SetCellText(int nRow, int nColumn, const CString& text)
+{
+    m_wndList.SetItemText(nRow, nColumn, text);
+    if (m_hMeasureDC != NULL && nColumn < static_cast<int>(m_textWidths.size()))
+        m_textWidths[nColumn] = std::max(m_textWidths[nColumn], MeasureText(text));
+}
+
+// As the base inserts a row, with the row image of the certificate's state,
+// and noting how wide each text is.
 void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
 {
-    // Read before the base takes the reference: it frees it when no row goes in.
     const pellavin::Validity validity = ValidityNow(pCertificate);
-    const int before = m_wndList.GetItemCount();
-    CPellavinDlg::InsertCertificateRow(pCertificate, bSelected);
-    if (validity == pellavin::Validity::Valid || m_wndList.GetItemCount() == before)
-        return;
+    TCHAR emptyText[] = _T("");
     LVITEM item = {};
-    item.mask = LVIF_IMAGE;
-    item.iItem = before;
-    item.iImage = validity == pellavin::Validity::Expired ? kImageExpired : kImageNotYetValid;
-    m_wndList.SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    item.iItem = m_wndList.GetItemCount();
+    item.state = bSelected ? LVIS_SELECTED : 0;
+    item.stateMask = LVIS_SELECTED;
+    item.pszText = emptyText;
+    item.iImage = validity == pellavin::Validity::Valid     ? kImageValid
+                  : validity == pellavin::Validity::Expired ? kImageExpired
+                                                            : kImageNotYetValid;
+    const int row = m_wndList.InsertItem(&item);
+    // A row that is not in the list has no entry either.
+    if (row < 0)
+    {
+        CertFreeCertificateContext(pCertificate);
+        return;
+    }
+    m_certificates.push_back(pCertificate);
+    m_selected.push_back(bSelected);
+    ++m_nMeasuredRows;
+
+    const bool* flags[pellavin::kColumnCount] = {&m_bHideIssuedTo, &m_bHideIssuedBy,
+                                                 &m_bHidePurposes, &m_bHideFriendlyName,
+                                                 &m_bHideExpiration};
+    pellavin::HideFlags hidden = {};
+    for (int i = 0; i < pellavin::kColumnCount; ++i)
+        hidden[i] = IsOptionSet(*flags[i]) ? 1 : 0;
+    const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
+    if (cells[pellavin::kIssuedTo] >= 0)
+        SetCellText(row, cells[pellavin::kIssuedTo], pellavin::GetCertificateName(pCertificate, 0));
+    if (cells[pellavin::kIssuedBy] >= 0)
+        SetCellText(row, cells[pellavin::kIssuedBy],
+                    pellavin::GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG));
+    if (cells[pellavin::kPurposes] >= 0)
+        SetCellText(row, cells[pellavin::kPurposes], pellavin::GetPurposesText(pCertificate));
+    if (cells[pellavin::kFriendlyName] >= 0)
+    {
+        CString friendlyName;
+        if (pellavin::GetFriendlyName(pCertificate, friendlyName))
+            SetCellText(row, cells[pellavin::kFriendlyName], friendlyName);
+    }
+    if (cells[pellavin::kExpiration] >= 0)
+    {
+        // The calendar date as the certificate stores it, in UTC.
+        SYSTEMTIME expiry = {};
+        FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
+        SetCellText(row, cells[pellavin::kExpiration],
+                    FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry));
+    }
 }
 
 void CPellavinFilterDlg::FitColumns()
@@ -297,13 +447,25 @@ void CPellavinFilterDlg::FitColumns()
     if (columns <= 0)
         return;
 
-    // Each column's widest cell as the list measures it, with its own font,
-    // margins and (in the first column) the icon.
+    // Each column's widest cell with the list's margins. When every row went
+    // in through our InsertCertificateRow its texts were measured already;
+    // otherwise (a derived class wrote rows of its own) the list measures.
+    const bool measured = m_nMeasuredRows == m_wndList.GetItemCount() &&
+                          static_cast<int>(m_textWidths.size()) == columns &&
+                          static_cast<int>(m_textMargins.size()) == columns;
     std::vector<pellavin::ColumnNeed> needs;
     for (int i = 0; i < columns; ++i)
     {
-        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
-        const int content = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
+        int content = 0;
+        if (measured)
+        {
+            content = m_textWidths[i] + m_textMargins[i];
+        }
+        else
+        {
+            m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+            content = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
+        }
         const int title = i < static_cast<int>(m_titleWidths.size()) ? m_titleWidths[i] : 0;
         needs.push_back({content, title});
     }

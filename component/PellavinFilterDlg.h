@@ -25,6 +25,7 @@ class CPellavinFilterDlg : public CPellavinDlg
 {
 public:
     explicit CPellavinFilterDlg(CWnd* pParent = NULL);
+    virtual ~CPellavinFilterDlg();
 
     // Filters, written between construction and DoModal; all off by default
     bool m_bValidNowOnly;   // only certificates valid now: NotBefore <= now <= NotAfter, UTC
@@ -81,7 +82,25 @@ protected:
 private:
     bool IsListed(PCCERT_CONTEXT pCertificate) const;
     bool CreateRowImages(CImageList& images) const;
+    // Writes a cell and notes how wide its text is.
+    void SetCellText(int nRow, int nColumn, const CString& text);
+    int MeasureText(const CString& text);
+    bool BeginMeasuring();
+    void EndMeasuring();
 
-    // Each column's title width in the header, margins included, by column.
+    // How wide each column must be, by column, margins included: its title
+    // in the header, and besides its text the list's margins (in the first
+    // column the icon as well).
     std::vector<int> m_titleWidths;
+    std::vector<int> m_textMargins;
+    // The widest text of each column written by InsertCertificateRow, and
+    // the number of rows it wrote: measured as the texts go in, since asking
+    // the list to measure every row costs more than filling it.
+    std::vector<int> m_textWidths;
+    int m_nMeasuredRows;
+    // While the columns and rows are made: a memory DC with the list's font,
+    // and the widths of the printable ASCII characters in it (0: not yet).
+    HDC m_hMeasureDC;          // owned: deleted by EndMeasuring
+    HGDIOBJ m_hMeasureOldFont; // not owned: the DC's font before
+    int m_charWidths[0x7F - 0x20];
 };

@@ -46,10 +46,11 @@ endforeach()
 set_tests_properties(consumer_find_package_build PROPERTIES FIXTURES_REQUIRED consumer_prefix)
 
 # The message names the clashing resource and the chooser's numbers.
-set(clash_string_message "string-table block 1 \\(strings 0 to 15\\).*dialog 129, bitmap 130 and string-table blocks 1 to 4")
+set(clash_string_message "string-table block 1 \\(strings 0 to 15\\).*dialog 129, bitmap 130, 131, 132, 133, 134 and string-table blocks 1 to 4")
 set(clash_merged_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x1809, which differs from the chooser's")
-set(clash_dialog_message "dialog 129, in language 0x0409.*dialog 129, bitmap 130 and string-table blocks 1 to 4")
-foreach(clash IN ITEMS string merged_string dialog)
+set(clash_dialog_message "dialog 129, in language 0x0409.*dialog 129, bitmap 130, 131, 132, 133, 134 and string-table blocks 1 to 4")
+set(clash_bitmap_message "bitmap 133, in language 0x0409.*dialog 129, bitmap 130, 131, 132, 133, 134")
+foreach(clash IN ITEMS string merged_string dialog bitmap)
     add_test(NAME consumer_clashing_${clash}
         COMMAND "${CMAKE_COMMAND}" -DSTEP=build -DWAY=find_package "-DCLASH=${clash}"
                 "-DEXPECT=${clash_${clash}_message}" "-DBINARY_DIR=${consumer_root}/clashing-${clash}"

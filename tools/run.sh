@@ -7,7 +7,9 @@
 # builds the 64-bit program in build/win64 and runs it under 64-bit Wine.
 # With DISPLAY set the program opens there and the script waits for it.
 # Without DISPLAY a virtual X server is started, tour.exe clicks through the
-# dialogs and the screenshots land in screenshots in the build tree.
+# dialogs and the screenshots land in screenshots in the build tree; then it
+# captures the ready-made chooser of chooser_demo.exe (visual styles, expired
+# and not yet valid rows) at 96 DPI and, in a prefix of its own, at 144 DPI.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,16 +44,18 @@ in_prefix() {
     "$root/tools/wine-run.sh" "$prefix" "$@"
 }
 
-# Sets orvistan_exe, seed_store_exe and tour_exe from what CMake wrote.
+# Sets orvistan_exe, seed_store_exe, tour_exe and chooser_demo_exe from what
+# CMake wrote.
 orvistan_exe=
 seed_store_exe=
 tour_exe=
+chooser_demo_exe=
 load_programs() {
     [ -f "$programs" ] || die "$programs is missing: is tools/tour in the build?"
     # shellcheck source=/dev/null
     source "$programs"
     local name
-    for name in orvistan_exe seed_store_exe tour_exe; do
+    for name in orvistan_exe seed_store_exe tour_exe chooser_demo_exe; do
         if [ -z "${!name}" ] || [ ! -f "${!name}" ]; then
             die "${name%_exe}.exe has not been built"
         fi
@@ -74,13 +78,21 @@ if [ "${1:-}" = "--tour-inside-xvfb" ]; then
     seed_once
     in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
         "$(winpath "$orvistan_exe")" "$(winpath "$shots")"
+    in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" --chooser \
+        "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" chooser-96dpi
+    # The system DPI is set when a prefix is made: 144 DPI has a prefix of its own.
+    WINEPREFIX=$prefix-144dpi wineserver -k 2>/dev/null || true
+    PELLAVIN_DPI=144 "$root/tools/wine-run.sh" "$prefix-144dpi" explorer /desktop=shot,1024x768 \
+        "$(winpath "$tour_exe")" --chooser "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" \
+        chooser-144dpi
+    WINEPREFIX=$prefix-144dpi wineserver -k 2>/dev/null || true
     exit 0
 fi
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour
+cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour chooser_demo
 load_programs
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -92,7 +104,7 @@ fi
 
 say "no DISPLAY: touring the $arch orvistan.exe under a virtual X server"
 mkdir -p "$shots"
-rm -f "$shots"/*.bmp "$shots"/*.png "$shots/tour-result.txt"
+rm -f "$shots"/*.bmp "$shots"/*.png "$shots"/tour-result*.txt
 # The tour times out by itself; this bounds a tour that crashes and leaves
 # orvistan.exe's windows holding the virtual desktop open.
 status=0
@@ -101,19 +113,23 @@ timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
 stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 
+pictures="main picker picker-multi viewer chooser-96dpi chooser-96dpi-selected chooser-144dpi
+    chooser-144dpi-selected"
 # Pictures taken before a failure are kept, to show how far the tour came.
-for name in main picker picker-multi viewer; do
+for name in $pictures; do
     if [ -f "$shots/$name.bmp" ]; then
         convert "$shots/$name.bmp" "$shots/$name.png"
         rm -f "$shots/$name.bmp"
     fi
 done
-result=$(cat "$shots/tour-result.txt" 2>/dev/null || echo "none")
-rm -f "$shots/tour-result.txt"
-[ "$result" = "0" ] || die "the tour failed (result: $result); pictures so far are in $shots"
+for tour in "" -chooser-96dpi -chooser-144dpi; do
+    result=$(cat "$shots/tour-result$tour.txt" 2>/dev/null || echo "none")
+    rm -f "$shots/tour-result$tour.txt"
+    [ "$result" = "0" ] || die "the tour${tour:+ $tour} failed (result: $result); pictures so far are in $shots"
+done
 
 say "screenshots:"
-for name in main picker picker-multi viewer; do
+for name in $pictures; do
     [ -f "$shots/$name.png" ] || die "the tour left no $name picture"
     echo "  $shots/$name.png"
 done

@@ -7,3 +7,5 @@
 // Numbers that the chooser uses, for the builds that must fail
 #define IDS_CONSUMER_CLASHING 5
 #define IDD_CONSUMER_CLASHING 129
+// One of the ready-made chooser's row icon strips
+#define IDB_CONSUMER_CLASHING 133
