@@ -1,5 +1,5 @@
 // CCmdTarget and CCmdUI: command routing through the message maps.
-#include "afxwin.h"
+#include "FrameworkState.h"
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
 {
@@ -23,45 +23,37 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         nMessage = WM_NOTIFY;
         nNotifyCode = LOWORD(nNotifyCode);
     }
-    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
-         pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
+    const AFX_MSGMAP_ENTRY* pEntry =
+        AfxGetThreadState().messageEntries.FindCommand(GetMessageMap(), nMessage, nNotifyCode, nID);
+    if (pEntry == nullptr)
+        return FALSE;
+    if (pHandlerInfo != nullptr)
     {
-        for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end; ++pEntry)
-        {
-            if (pEntry->nMessage != nMessage || pEntry->nCode != nNotifyCode || nID < pEntry->nID ||
-                nID > pEntry->nLastID)
-                continue;
-            if (pHandlerInfo != nullptr)
-            {
-                pHandlerInfo->pTarget = this;
-                pHandlerInfo->pmf = pEntry->pfn;
-                return TRUE;
-            }
-            switch (pEntry->nSig)
-            {
-            case AfxSigCmd_v:
-                (this->*AfxMsgFn<void (CCmdTarget::*)()>(pEntry->pfn))();
-                return TRUE;
-            case AfxSigCmd_UI:
-                ASSERT(pExtra != nullptr);
-                (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(
-                    static_cast<CCmdUI*>(pExtra));
-                return TRUE;
-            case AfxSigNotify_v:
-            {
-                ASSERT(pExtra != nullptr);
-                AFX_NOTIFY* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
-                (this->*AfxMsgFn<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pEntry->pfn))(
-                    pNotify->pNMHDR, pNotify->pResult);
-                return TRUE;
-            }
-            default:
-                ASSERT(FALSE);
-                return FALSE;
-            }
-        }
+        pHandlerInfo->pTarget = this;
+        pHandlerInfo->pmf = pEntry->pfn;
+        return TRUE;
     }
-    return FALSE;
+    switch (pEntry->nSig)
+    {
+    case AfxSigCmd_v:
+        (this->*AfxMsgFn<void (CCmdTarget::*)()>(pEntry->pfn))();
+        return TRUE;
+    case AfxSigCmd_UI:
+        ASSERT(pExtra != nullptr);
+        (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(static_cast<CCmdUI*>(pExtra));
+        return TRUE;
+    case AfxSigNotify_v:
+    {
+        ASSERT(pExtra != nullptr);
+        AFX_NOTIFY* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
+        (this->*AfxMsgFn<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pEntry->pfn))(pNotify->pNMHDR,
+                                                                               pNotify->pResult);
+        return TRUE;
+    }
+    default:
+        ASSERT(FALSE);
+        return FALSE;
+    }
 }
 
 void CCmdUI::Enable(BOOL bOn)

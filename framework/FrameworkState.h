@@ -80,6 +80,106 @@ private:
     std::map<THandle, TempEntry> m_temporary;
 };
 
+// Which entry handles what, for each class's map: a map walk is made once per
+// class and message, not once per message. A key falls into one of a fixed
+// number of sets and a set keeps the last few keys that fell into it, so a
+// handful of messages that share a set never push each other out. Maps are
+// constant tables, so an answer never goes stale; the answer "no entry" is
+// kept too, as most messages have none.
+class CMessageEntryCache
+{
+public:
+    // The first entry in the map given or in its bases for a window message
+    // (nCode and nID 0 in the entry), or null.
+    const AFX_MSGMAP_ENTRY* FindMessage(const AFX_MSGMAP* pMap, UINT nMessage)
+    {
+        return Find(pMap, nMessage, kWindowMessage, 0);
+    }
+
+    // The first entry for a command, an update request or a notification:
+    // its message (WM_COMMAND or WM_NOTIFY) and code, the id within its range.
+    const AFX_MSGMAP_ENTRY* FindCommand(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID)
+    {
+        return Find(pMap, nMessage, nCode, nID);
+    }
+
+    // The walks the cache spared and made, for the tests.
+    unsigned long GetHits() const { return m_nHits; }
+    unsigned long GetWalks() const { return m_nWalks; }
+
+private:
+    // No notification or command code takes this value: the key of a window
+    // message, whose entries match on the message alone.
+    static const UINT kWindowMessage = 0xFFFFFFFEu;
+    static const size_t kSets = 128; // a power of two
+    static const size_t kWays = 4;
+
+    struct Slot
+    {
+        const AFX_MSGMAP* pMap; // null: empty
+        UINT nMessage;
+        UINT nCode;
+        UINT nID;
+        const AFX_MSGMAP_ENTRY* pEntry; // null: the class has none
+    };
+
+    const AFX_MSGMAP_ENTRY* Find(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID)
+    {
+        Slot* pSet = m_slots[Hash(pMap, nMessage, nCode, nID)];
+        for (size_t i = 0; i < kWays; ++i)
+        {
+            const Slot& slot = pSet[i];
+            if (slot.pMap == pMap && slot.nMessage == nMessage && slot.nCode == nCode &&
+                slot.nID == nID)
+            {
+                ++m_nHits;
+                return slot.pEntry;
+            }
+        }
+        // The oldest key of the set makes room.
+        ++m_nWalks;
+        for (size_t i = kWays - 1; i > 0; --i)
+            pSet[i] = pSet[i - 1];
+        pSet[0] = Slot{pMap, nMessage, nCode, nID, Walk(pMap, nMessage, nCode, nID)};
+        return pSet[0].pEntry;
+    }
+
+    static size_t Hash(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID)
+    {
+        size_t h = reinterpret_cast<size_t>(pMap) >> 3;
+        h = h * 31u + nMessage;
+        h = h * 31u + nCode;
+        h = h * 31u + nID;
+        h ^= h >> 7;
+        return h & (kSets - 1);
+    }
+
+    static const AFX_MSGMAP_ENTRY* Walk(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID)
+    {
+        for (; pMap != nullptr;
+             pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
+        {
+            for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end;
+                 ++pEntry)
+            {
+                if (pEntry->nMessage != nMessage)
+                    continue;
+                const bool bMatch =
+                    nCode == kWindowMessage
+                        ? pEntry->nCode == 0 && pEntry->nID == 0
+                        : pEntry->nCode == nCode && nID >= pEntry->nID && nID <= pEntry->nLastID;
+                if (bMatch)
+                    return pEntry;
+            }
+        }
+        return nullptr;
+    }
+
+    Slot m_slots[kSets][kWays] = {};
+    unsigned long m_nHits = 0;
+    unsigned long m_nWalks = 0;
+};
+
 // Written while the program starts and read afterwards.
 struct AFX_MODULE_STATE
 {
@@ -97,6 +197,9 @@ struct AFX_THREAD_STATE
     // thread belongs to, and the hook that attaches it.
     CWnd* pWndInit = nullptr; // not owned
     HHOOK hHookCbt = nullptr;
+
+    // The handlers found in the maps, by class and message.
+    CMessageEntryCache messageEntries;
 
     // The message that the innermost window procedure of ours is handling,
     // for Default().

@@ -57,11 +57,11 @@ END_MESSAGE_MAP()
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    AFX_THREAD_STATE& state = AfxGetThreadState();
+    CWnd* pWnd = state.windows.LookupPermanent(hWnd);
     if (pWnd == nullptr)
         return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
 
-    AFX_THREAD_STATE& state = AfxGetThreadState();
     const MSG msgOuter = state.msgLastSent;
     state.msgLastSent.hwnd = hWnd;
     state.msgLastSent.message = nMsg;
@@ -454,37 +454,29 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
 
-    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
-         pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
+    const AFX_MSGMAP_ENTRY* pEntry =
+        AfxGetThreadState().messageEntries.FindMessage(GetMessageMap(), message);
+    if (pEntry == nullptr)
+        return FALSE;
+    LRESULT lResult = 0;
+    switch (pEntry->nSig)
     {
-        for (const AFX_MSGMAP_ENTRY* pEntry = pMap->lpEntries; pEntry->nSig != AfxSig_end; ++pEntry)
-        {
-            if (pEntry->nMessage != message || pEntry->nCode != 0 || pEntry->nID != 0)
-                continue;
-            LRESULT lResult = 0;
-            switch (pEntry->nSig)
-            {
-            case AfxSig_v_v:
-                (this->*AfxMsgFn<void (CWnd::*)()>(pEntry->pfn))();
-                break;
-            case AfxSig_hcur_v:
-                lResult = reinterpret_cast<LRESULT>(
-                    (this->*AfxMsgFn<HCURSOR (CWnd::*)()>(pEntry->pfn))());
-                break;
-            case AfxSig_l_w_l:
-                lResult = (this->*AfxMsgFn<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam,
-                                                                                            lParam);
-                break;
-            default:
-                ASSERT(FALSE);
-                return FALSE;
-            }
-            if (pResult != nullptr)
-                *pResult = lResult;
-            return TRUE;
-        }
+    case AfxSig_v_v:
+        (this->*AfxMsgFn<void (CWnd::*)()>(pEntry->pfn))();
+        break;
+    case AfxSig_hcur_v:
+        lResult = reinterpret_cast<LRESULT>((this->*AfxMsgFn<HCURSOR (CWnd::*)()>(pEntry->pfn))());
+        break;
+    case AfxSig_l_w_l:
+        lResult = (this->*AfxMsgFn<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam, lParam);
+        break;
+    default:
+        ASSERT(FALSE);
+        return FALSE;
     }
-    return FALSE;
+    if (pResult != nullptr)
+        *pResult = lResult;
+    return TRUE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)

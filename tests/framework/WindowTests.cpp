@@ -90,6 +90,28 @@ ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 END_MESSAGE_MAP()
 
+// Handles, in a map of its own, what its base left to the window: the
+// messages, commands and notifications that the base answered "none" to first.
+class CLateProbe : public CBaseProbe
+{
+protected:
+    afx_msg LRESULT OnLate(WPARAM, LPARAM) { return 30; }
+    afx_msg void OnLateCommand() { commands.push_back("late"); }
+    afx_msg void OnLateNotify(NMHDR*, LRESULT* pResult)
+    {
+        commands.push_back("late notify");
+        *pResult = 9;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLateProbe, CBaseProbe)
+ON_MESSAGE(WM_APP + 3, &CLateProbe::OnLate)
+ON_COMMAND(ID_TEST_UNKNOWN_COMMAND, &CLateProbe::OnLateCommand)
+ON_NOTIFY(NM_CLICK, ID_TEST_BASE_COMMAND, &CLateProbe::OnLateNotify)
+END_MESSAGE_MAP()
+
 // Records what its handlers were given and answers with all of it.
 class CWidthProbe : public CWnd
 {
@@ -229,6 +251,51 @@ TEST_F(WindowTest, NotificationsGoToTheHandlerOfTheirCodeAndControl)
         EXPECT_EQ(probe.commands, c.handled);
     }
     probe.UnsubclassWindow();
+}
+
+// Handlers are found once per class and message: what a base class's object
+// was told (no handler) does not hide a derived class's own handler, nor the
+// other way round, and asking again needs no walk of the maps.
+TEST_F(WindowTest, EachClassFindsItsOwnHandlersWhateverWasAskedBefore)
+{
+    const CMessageEntryCache& cache = AfxGetThreadState().messageEntries;
+    struct Round
+    {
+        const char* what;
+        bool late; // the window belongs to a CLateProbe, else to a CBaseProbe
+        LRESULT message, notify;
+        std::vector<std::string> handled;
+    };
+    const Round rounds[] = {
+        {"the base first: none of them is handled", false, kOwnProcedureBase + 3, 0, {}},
+        {"then the derived class: its own handlers run", true, 30, 9, {"late", "late notify"}},
+        {"the base again: still none", false, kOwnProcedureBase + 3, 0, {}},
+    };
+    for (const Round& r : rounds)
+    {
+        SCOPED_TRACE(r.what);
+        CBaseProbe base;
+        CLateProbe late;
+        CBaseProbe& probe = r.late ? late : base;
+        ASSERT_TRUE(probe.SubclassWindow(hWnd));
+        for (int repeat = 0; repeat < 2; ++repeat)
+        {
+            const unsigned long walks = cache.GetWalks();
+            probe.commands.clear();
+            EXPECT_EQ(SendMessageA(hWnd, WM_APP + 3, 0, 0), r.message);
+            SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(ID_TEST_UNKNOWN_COMMAND, 0), 0);
+            NMHDR header = {hWnd, ID_TEST_BASE_COMMAND, static_cast<UINT>(NM_CLICK)};
+            EXPECT_EQ(
+                SendMessageA(hWnd, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)),
+                r.notify);
+            EXPECT_EQ(probe.commands, r.handled);
+            if (repeat == 1)
+            {
+                EXPECT_EQ(cache.GetWalks(), walks) << "the second time, every answer was known";
+            }
+        }
+        probe.UnsubclassWindow();
+    }
 }
 
 TEST_F(WindowTest, SubclassingLastsUntilUnsubclassedOrDestroyed)

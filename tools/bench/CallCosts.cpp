@@ -38,17 +38,17 @@ template <class Work> double PerCall(int batches, Work work)
 CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
 {
     CallCosts costs;
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
     const UINT id = IDS_PURPOSE_SERVER_AUTH;
     LPCTSTR block = MAKEINTRESOURCE((id >> 4) + 1);
 
-    costs.loadStringPlatform = PerCall(batches,
-                                       [&]
-                                       {
-                                           char buffer[256];
-                                           g_sink =
-                                               ::LoadStringA(hInstance, id, buffer, sizeof(buffer));
-                                       });
+    costs.loadStringPlatform =
+        PerCall(batches,
+                [&]
+                {
+                    TCHAR buffer[256];
+                    g_sink = ::LoadString(hInstance, id, buffer, _countof(buffer));
+                });
     costs.loadStringFramework = PerCall(batches,
                                         [&]
                                         {
@@ -85,15 +85,15 @@ CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
     DWORD n = 0;
     costs.nameSize = PerCall(batches / 4 + 1,
                              [&] {
-                                 n = CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE,
-                                                        0, nullptr, nullptr, 0);
+                                 n = CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE,
+                                                       0, nullptr, nullptr, 0);
                              });
-    std::vector<char> name(n + 1);
+    std::vector<TCHAR> name(n + 1);
     costs.nameText =
         PerCall(batches / 4 + 1,
                 [&]
                 {
-                    g_sink = static_cast<int>(CertGetNameStringA(
+                    g_sink = static_cast<int>(CertGetNameString(
                         pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(), n));
                 });
     return costs;

@@ -11,15 +11,15 @@ namespace pellavin::bench
 // Seconds per call.
 struct CallCosts
 {
-    double loadStringPlatform = 0;  // LoadStringA into a buffer of 256
+    double loadStringPlatform = 0;  // LoadString into a buffer of 256
     double loadStringFramework = 0; // CString::LoadString of the same entry
     double findResourceHandle = 0;  // AfxFindResourceHandle for its string block
-    double findResource = 0;        // FindResourceA of that block
+    double findResource = 0;        // FindResource of that block
     double stringAllocation = 0;    // a CString of 24 characters made and destroyed
     double heapAllocation = 0;      // malloc(32) and free
     double wideToNarrow = 0;        // CString from a CStringW of 14 characters
-    double nameSize = 0;            // CertGetNameStringA, the size query
-    double nameText = 0;            // CertGetNameStringA into a buffer of that size
+    double nameSize = 0;            // CertGetNameString, the size query
+    double nameText = 0;            // CertGetNameString into a buffer of that size
 };
 
 // pCertificate: one of the bench's, for the name queries.

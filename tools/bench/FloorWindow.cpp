@@ -6,6 +6,7 @@
 #include "resource.h"
 
 #include <commctrl.h>
+#include <tchar.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,7 @@ namespace pellavin::bench
 namespace
 {
 
-const char kClassName[] = "PellavinBenchFloor";
+const TCHAR kClassName[] = _T("PellavinBenchFloor");
 const int kIconWidth = 16;
 
 // The names of the identifiers that the bench's certificates carry. Looked up
@@ -74,14 +75,14 @@ private:
 // they have grown.
 struct RowBuffers
 {
-    std::vector<char> name = std::vector<char>(256);
+    std::vector<TCHAR> name = std::vector<TCHAR>(256);
     std::vector<BYTE> usage;
-    std::vector<char> separator = std::vector<char>(8);
-    std::string purposes;
-    char purpose[256] = {};
+    std::vector<TCHAR> separator = std::vector<TCHAR>(8);
+    TString purposes;
+    TCHAR purpose[256] = {};
     std::vector<wchar_t> wide = std::vector<wchar_t>(64);
     std::vector<char> narrow = std::vector<char>(128);
-    char date[80] = {};
+    TCHAR date[80] = {};
 };
 
 class RowFiller
@@ -95,8 +96,8 @@ public:
 
     void Fill(PCCERT_CONTEXT pCertificate, int index)
     {
-        char empty[] = "";
-        LVITEMA item = {};
+        TCHAR empty[] = _T("");
+        LVITEM item = {};
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
         item.iItem = index;
         item.state = index == 0 ? LVIS_SELECTED : 0;
@@ -107,7 +108,7 @@ public:
         {
             ProfileScope scope(Slot(&FloorProfile::insertItem));
             row = static_cast<int>(
-                ::SendMessageA(m_hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+                ::SendMessage(m_hList, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
         }
         if (row < 0)
             return;
@@ -115,7 +116,7 @@ public:
         SetText(row, 0, GetName(pCertificate, 0));
         SetText(row, 1, GetName(pCertificate, CERT_NAME_ISSUER_FLAG));
         SetText(row, 2, GetPurposes(pCertificate));
-        if (const char* friendlyName = GetFriendlyName(pCertificate))
+        if (const TCHAR* friendlyName = GetFriendlyName(pCertificate))
             SetText(row, 3, friendlyName);
         SetText(row, 4, GetExpiry(pCertificate));
     }
@@ -126,56 +127,56 @@ private:
         return m_pProfile != nullptr ? &(m_pProfile->*member) : nullptr;
     }
 
-    void SetText(int row, int subItem, const char* text)
+    void SetText(int row, int subItem, const TCHAR* text)
     {
         ProfileScope scope(Slot(&FloorProfile::setItemText));
-        LVITEMA item = {};
+        LVITEM item = {};
         item.iSubItem = subItem;
-        item.pszText = const_cast<char*>(text);
-        ::SendMessageA(m_hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
-                       reinterpret_cast<LPARAM>(&item));
+        item.pszText = const_cast<TCHAR*>(text);
+        ::SendMessage(m_hList, LVM_SETITEMTEXT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&item));
         if (m_pProfile != nullptr)
             ++m_pProfile->textsSet;
     }
 
-    const char* GetName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
+    const TCHAR* GetName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
     {
         ProfileScope scope(Slot(&FloorProfile::names));
-        std::vector<char>& buffer = m_buffers.name;
-        const DWORD n = CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
-                                           nullptr, nullptr, 0);
+        std::vector<TCHAR>& buffer = m_buffers.name;
+        const DWORD n = CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
+                                          nullptr, nullptr, 0);
         if (buffer.size() < n)
             buffer.resize(n);
-        if (n == 0 || CertGetNameStringA(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
-                                         nullptr, buffer.data(), n) == 0)
-            buffer[0] = '\0';
+        if (n == 0 || CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags,
+                                        nullptr, buffer.data(), n) == 0)
+            buffer[0] = _T('\0');
         return buffer.data();
     }
 
-    void LoadPurpose(UINT id, std::string& text)
+    void LoadPurpose(UINT id, TString& text)
     {
         ProfileScope scope(Slot(&FloorProfile::purposeNames));
-        const int n = ::LoadStringA(m_hInstance, id, m_buffers.purpose, sizeof(m_buffers.purpose));
+        const int n = ::LoadString(m_hInstance, id, m_buffers.purpose, _countof(m_buffers.purpose));
         text.append(m_buffers.purpose, static_cast<size_t>(std::max(n, 0)));
         if (m_pProfile != nullptr)
             ++m_pProfile->purposeLoads;
     }
 
-    const char* GetSeparator()
+    const TCHAR* GetSeparator()
     {
         ProfileScope scope(Slot(&FloorProfile::separator));
-        std::vector<char>& buffer = m_buffers.separator;
-        const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, nullptr, 0);
+        std::vector<TCHAR>& buffer = m_buffers.separator;
+        const int n = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, nullptr, 0);
         if (n > static_cast<int>(buffer.size()))
             buffer.resize(static_cast<size_t>(n));
-        if (n <= 0 || GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SLIST, buffer.data(), n) == 0)
-            buffer[0] = '\0';
+        if (n <= 0 || GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, buffer.data(), n) == 0)
+            buffer[0] = _T('\0');
         return buffer.data();
     }
 
-    const char* GetPurposes(PCCERT_CONTEXT pCertificate)
+    const TCHAR* GetPurposes(PCCERT_CONTEXT pCertificate)
     {
-        std::string& text = m_buffers.purposes;
+        TString& text = m_buffers.purposes;
         text.clear();
         DWORD size = 0;
         {
@@ -187,7 +188,7 @@ private:
             LoadPurpose(IDS_PURPOSE_ALL, text);
             return text.c_str();
         }
-        const std::string separator = GetSeparator();
+        const TString separator = GetSeparator();
         std::vector<BYTE>& buffer = m_buffers.usage;
         buffer.assign(size, 0);
         {
@@ -212,8 +213,9 @@ private:
         return text.c_str();
     }
 
-    // Null when the certificate has no friendly name.
-    const char* GetFriendlyName(PCCERT_CONTEXT pCertificate)
+    // Null when the certificate has no friendly name. The property is wide:
+    // a wide build shows it as it is, a narrow one through the ANSI code page.
+    const TCHAR* GetFriendlyName(PCCERT_CONTEXT pCertificate)
     {
         ProfileScope scope(Slot(&FloorProfile::friendlyName));
         DWORD size = 0;
@@ -229,6 +231,10 @@ private:
                                                wide.data(), &written))
             wide[0] = L'\0';
         const int used = static_cast<int>(wcsnlen(wide.data(), length));
+#ifdef UNICODE
+        wide[static_cast<size_t>(used)] = L'\0';
+        return wide.data();
+#else
         std::vector<char>& narrow = m_buffers.narrow;
         if (narrow.size() < static_cast<size_t>(used) * 2 + 1)
             narrow.resize(static_cast<size_t>(used) * 2 + 1);
@@ -236,19 +242,20 @@ private:
                                           static_cast<int>(narrow.size()) - 1, nullptr, nullptr);
         narrow[static_cast<size_t>(std::max(n, 0))] = '\0';
         return narrow.data();
+#endif
     }
 
-    const char* GetExpiry(PCCERT_CONTEXT pCertificate)
+    const TCHAR* GetExpiry(PCCERT_CONTEXT pCertificate)
     {
         ProfileScope scope(Slot(&FloorProfile::date));
         SYSTEMTIME expiry = {};
         FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
-        char* buffer = m_buffers.date;
+        TCHAR* buffer = m_buffers.date;
         const int n =
-            GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, nullptr, 0);
-        if (n <= 0 || n > static_cast<int>(sizeof(m_buffers.date)) ||
-            GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, buffer, n) == 0)
-            buffer[0] = '\0';
+            GetDateFormat(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, nullptr, 0);
+        if (n <= 0 || n > static_cast<int>(_countof(m_buffers.date)) ||
+            GetDateFormat(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry, nullptr, buffer, n) == 0)
+            buffer[0] = _T('\0');
         return buffer;
     }
 
@@ -266,25 +273,25 @@ void InsertColumns(HWND hList, HINSTANCE hInstance)
     const int common = (client.right - client.left - kIconWidth) / count;
     for (int i = 0; i < count; ++i)
     {
-        char title[64] = {};
-        ::LoadStringA(hInstance, kColumnTitles[i], title, sizeof(title));
-        LVCOLUMNA column = {};
+        TCHAR title[64] = {};
+        ::LoadString(hInstance, kColumnTitles[i], title, _countof(title));
+        LVCOLUMN column = {};
         column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
         column.fmt = LVCFMT_LEFT;
         column.cx = i == 0 ? common + kIconWidth : common;
         column.pszText = title;
-        ::SendMessageA(hList, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i),
-                       reinterpret_cast<LPARAM>(&column));
+        ::SendMessage(hList, LVM_INSERTCOLUMN, static_cast<WPARAM>(i),
+                      reinterpret_cast<LPARAM>(&column));
     }
 }
 
 void PumpMessages()
 {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
     {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessage(&msg);
     }
 }
 
@@ -292,7 +299,7 @@ WNDPROC g_pfnListProc = nullptr; // the list view's own procedure, for PassOn
 
 LRESULT CALLBACK PassOn(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::CallWindowProcA(g_pfnListProc, hWnd, message, wParam, lParam);
+    return ::CallWindowProc(g_pfnListProc, hWnd, message, wParam, lParam);
 }
 
 template <class Work> double TimePerMessage(int samples, Work work)
@@ -311,7 +318,7 @@ template <class Work> double TimePerMessage(int samples, Work work)
 
 double TimeItemCount(HWND hList, int samples)
 {
-    return TimePerMessage(samples, [hList] { ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); });
+    return TimePerMessage(samples, [hList] { ::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0); });
 }
 
 INT_PTR CALLBACK HandleNothing(HWND, UINT, WPARAM, LPARAM)
@@ -328,15 +335,15 @@ LRESULT CALLBACK PassHookOn(int nCode, WPARAM wParam, LPARAM lParam)
 
 double TimeTemplateCreation(int samples, bool hooked)
 {
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
     std::vector<double> times;
     for (int i = 0; i < samples; ++i)
     {
         const double start = Now();
         if (hooked)
-            g_hHook = ::SetWindowsHookExA(WH_CBT, PassHookOn, nullptr, ::GetCurrentThreadId());
-        HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
-                                       HandleNothing, 0);
+            g_hHook = ::SetWindowsHookEx(WH_CBT, PassHookOn, nullptr, ::GetCurrentThreadId());
+        HWND hDlg = CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                      HandleNothing, 0);
         if (hooked)
             ::UnhookWindowsHookEx(g_hHook);
         ::DestroyWindow(hDlg);
@@ -351,19 +358,19 @@ double TimeTemplateCreation(int samples, bool hooked)
 MessageCosts MeasureMessageCosts(int samples)
 {
     MessageCosts costs;
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
-    HWND hFrame = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                                  hInstance, nullptr);
-    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 100,
-                                 100, hFrame, nullptr, hInstance, nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
+    HWND hFrame = CreateWindowEx(0, kClassName, _T(""), WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                 hInstance, nullptr);
+    HWND hList = CreateWindowEx(0, WC_LISTVIEW, _T(""), WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
+                                100, 100, hFrame, nullptr, hInstance, nullptr);
     costs.bare = TimeItemCount(hList, samples);
     g_pfnListProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn)));
+        ::SetWindowLongPtr(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn)));
     costs.subclassed = TimeItemCount(hList, samples);
-    ::SetWindowLongPtrA(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnListProc));
+    ::SetWindowLongPtr(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnListProc));
     costs.notifyWindow = TimePerMessage(samples, [hFrame, hList] { SendNotify(hFrame, hList); });
-    HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
-                                   HandleNothing, 0);
+    HWND hDlg = CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                  HandleNothing, 0);
     HWND hDlgList = ::GetDlgItem(hDlg, IDC_CERT_LIST);
     costs.notifyTemplate =
         TimePerMessage(samples, [hDlg, hDlgList] { SendNotify(hDlg, hDlgList); });
@@ -388,25 +395,25 @@ void SendNotify(HWND hParent, HWND hList)
     notify.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(hList));
     notify.hdr.code = LVN_INSERTITEM;
     notify.iItem = -1;
-    ::SendMessageA(hParent, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+    ::SendMessage(hParent, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
-std::vector<std::string> ReadCells(HWND hList, int columns)
+std::vector<TString> ReadCells(HWND hList, int columns)
 {
-    std::vector<std::string> cells;
-    const int rows = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
-    char text[512];
+    std::vector<TString> cells;
+    const int rows = static_cast<int>(::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0));
+    TCHAR text[512];
     for (int row = 0; row < rows; ++row)
     {
         for (int column = 0; column < columns; ++column)
         {
-            LVITEMA item = {};
+            LVITEM item = {};
             item.iSubItem = column;
             item.pszText = text;
-            item.cchTextMax = sizeof(text);
-            text[0] = '\0';
-            ::SendMessageA(hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                           reinterpret_cast<LPARAM>(&item));
+            item.cchTextMax = _countof(text);
+            text[0] = _T('\0');
+            ::SendMessage(hList, LVM_GETITEMTEXT, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&item));
             cells.emplace_back(text);
         }
     }
@@ -415,13 +422,13 @@ std::vector<std::string> ReadCells(HWND hList, int columns)
 
 bool RegisterFloorClass()
 {
-    WNDCLASSA windowClass = {};
+    WNDCLASS windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hInstance = GetModuleHandle(nullptr);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
-    return RegisterClassA(&windowClass) != 0;
+    return RegisterClass(&windowClass) != 0;
 }
 
 namespace
@@ -431,10 +438,10 @@ namespace
 // caller destroys the image list, which the list shares.
 HIMAGELIST SetUpList(HWND hList, HINSTANCE hInstance)
 {
-    HIMAGELIST hImages = ImageList_LoadImageA(hInstance, MAKEINTRESOURCEA(IDB_CERTIFICATE),
-                                              kIconWidth, 1, RGB(255, 0, 255), IMAGE_BITMAP, 0);
-    ::SendMessageA(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hImages));
-    ::SendMessageA(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    HIMAGELIST hImages = ImageList_LoadImage(hInstance, MAKEINTRESOURCE(IDB_CERTIFICATE),
+                                             kIconWidth, 1, RGB(255, 0, 255), IMAGE_BITMAP, 0);
+    ::SendMessage(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hImages));
+    ::SendMessage(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     InsertColumns(hList, hInstance);
     return hImages;
 }
@@ -444,7 +451,7 @@ HIMAGELIST SetUpList(HWND hList, HINSTANCE hInstance)
 void FillList(HWND hList, HINSTANCE hInstance, HCERTSTORE hStore, FloorProfile* profile,
               double start, FloorTimes& times)
 {
-    ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
+    ::SendMessage(hList, WM_SETREDRAW, FALSE, 0);
     RowFiller filler(hList, hInstance, profile);
     int index = 0;
     PCCERT_CONTEXT pCertificate = nullptr;
@@ -459,7 +466,7 @@ void FillList(HWND hList, HINSTANCE hInstance, HCERTSTORE hStore, FloorProfile* 
         filler.Fill(pCertificate, index++);
     }
     times.fillEnd = Now() - start;
-    ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+    ::SendMessage(hList, WM_SETREDRAW, TRUE, 0);
 }
 
 // As the modal loop does: what is queued first, then shown at the first idle.
@@ -471,7 +478,7 @@ void ShowAtFirstIdle(HWND hFrame, HWND hList, double start, FloorTimes& times)
     times.painting = Now() - start;
     ::UpdateWindow(hFrame);
     times.firstIdle = Now() - start;
-    times.rows = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    times.rows = static_cast<int>(::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0));
 }
 
 struct TemplateContext
@@ -488,9 +495,9 @@ INT_PTR CALLBACK TemplateProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
         return FALSE;
     auto* pContext = reinterpret_cast<TemplateContext*>(lParam);
     pContext->pTimes->initDialog = Now() - pContext->start;
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
     HWND hList = ::GetDlgItem(hDlg, IDC_CERT_LIST);
-    ::SetWindowLongA(hList, GWL_STYLE, ::GetWindowLongA(hList, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+    ::SetWindowLong(hList, GWL_STYLE, ::GetWindowLong(hList, GWL_STYLE) | LVS_SHAREIMAGELISTS);
     pContext->hImages = SetUpList(hList, hInstance);
     pContext->pTimes->listReady = Now() - pContext->start;
     FillList(hList, hInstance, pContext->hStore, nullptr, pContext->start, *pContext->pTimes);
@@ -500,24 +507,23 @@ INT_PTR CALLBACK TemplateProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
 
 } // namespace
 
-FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
-                           std::vector<std::string>* pCells)
+FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile, std::vector<TString>* pCells)
 {
     FloorTimes times;
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
     const double start = Now();
 
     // The dialog's size in pixels for its 8-point font under Wine.
-    HWND hFrame = CreateWindowExA(WS_EX_DLGMODALFRAME, kClassName, "Select Certificate",
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 528, 296, nullptr,
-                                  nullptr, hInstance, nullptr);
-    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "List1",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT |
-                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                                 11, 52, 501, 171, hFrame, reinterpret_cast<HMENU>(IDC_CERT_LIST),
-                                 hInstance, nullptr);
-    ::SendMessageA(hList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                   FALSE);
+    HWND hFrame = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, _T("Select Certificate"),
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 528, 296, nullptr,
+                                 nullptr, hInstance, nullptr);
+    HWND hList = CreateWindowEx(0, WC_LISTVIEW, _T("List1"),
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT |
+                                    LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                11, 52, 501, 171, hFrame, reinterpret_cast<HMENU>(IDC_CERT_LIST),
+                                hInstance, nullptr);
+    ::SendMessage(hList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                  FALSE);
     HIMAGELIST hImages = SetUpList(hList, hInstance);
     times.listReady = Now() - start;
 
@@ -538,10 +544,10 @@ FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
 FloorTimes OpenTemplateFloor(HCERTSTORE hStore)
 {
     FloorTimes times;
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    HINSTANCE hInstance = GetModuleHandle(nullptr);
     TemplateContext context = {hStore, Now(), &times, nullptr};
-    HWND hDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE), nullptr,
-                                   TemplateProc, reinterpret_cast<LPARAM>(&context));
+    HWND hDlg = CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                  TemplateProc, reinterpret_cast<LPARAM>(&context));
     if (hDlg == nullptr)
         return times;
     ShowAtFirstIdle(hDlg, ::GetDlgItem(hDlg, IDC_CERT_LIST), context.start, times);

@@ -15,6 +15,9 @@
 namespace pellavin::bench
 {
 
+// Texts in the build's own character set, as the dialog shows them.
+using TString = std::basic_string<TCHAR>;
+
 // Seconds from just before the window is created.
 struct FloorTimes
 {
@@ -32,14 +35,14 @@ struct FloorTimes
 struct FloorProfile
 {
     double enumerate = 0;    // CertEnumCertificatesInStore
-    double names = 0;        // CertGetNameStringA x4 (subject and issuer)
+    double names = 0;        // CertGetNameString x4 (subject and issuer)
     double usages = 0;       // CertGetEnhancedKeyUsage x2
-    double separator = 0;    // GetLocaleInfoA x2
-    double purposeNames = 0; // LoadStringA per purpose, "<All>" included
-    double friendlyName = 0; // CertGetCertificateContextProperty x1-2, WideCharToMultiByte
-    double date = 0;         // FileTimeToSystemTime, GetDateFormatA x2
-    double insertItem = 0;   // LVM_INSERTITEMA
-    double setItemText = 0;  // LVM_SETITEMTEXTA x4-5
+    double separator = 0;    // GetLocaleInfo x2
+    double purposeNames = 0; // LoadString per purpose, "<All>" included
+    double friendlyName = 0; // CertGetCertificateContextProperty x1-2, to narrow in a narrow build
+    double date = 0;         // FileTimeToSystemTime, GetDateFormat x2
+    double insertItem = 0;   // LVM_INSERTITEM
+    double setItemText = 0;  // LVM_SETITEMTEXT x4-5
     long purposeLoads = 0;
     long textsSet = 0;
 };
@@ -51,7 +54,7 @@ bool RegisterFloorClass();
 // With profile, each group of calls is timed as well (which slows the fill);
 // with pCells, the texts shown are read into it once the clock has stopped.
 FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
-                           std::vector<std::string>* pCells = nullptr);
+                           std::vector<TString>* pCells = nullptr);
 
 // The same floor from the dialog's own template (CreateDialogParam with a
 // bare dialog procedure that fills the list in WM_INITDIALOG): the platform
@@ -62,7 +65,7 @@ FloorTimes OpenTemplateFloor(HCERTSTORE hStore);
 struct MessageCosts
 {
     // LVM_GETITEMCOUNT to a list view as created, and once subclassed by a
-    // procedure that only passes every message on (CallWindowProcA).
+    // procedure that only passes every message on (CallWindowProc).
     double bare = 0;
     double subclassed = 0;
     // WM_NOTIFY as the list sends it on insertion, to the floor's window and
@@ -81,6 +84,6 @@ MessageCosts MeasureMessageCosts(int samples);
 void SendNotify(HWND hParent, HWND hList);
 
 // Every cell's text, row by row, of a list with that many columns.
-std::vector<std::string> ReadCells(HWND hList, int columns);
+std::vector<TString> ReadCells(HWND hList, int columns);
 
 } // namespace pellavin::bench

@@ -1,6 +1,5 @@
 #include "TimedPellavinDlg.h"
 
-#include "FloorWindow.h"
 #include "Stopwatch.h"
 
 #include <afxpriv.h>
@@ -11,161 +10,199 @@ namespace
 {
 // Single messages are too short for the clock: they are timed in batches.
 const int kMessagesPerSample = 100;
+
+template <class Work> void TimeEach(int count, std::vector<double>& samples, Work work)
+{
+    samples.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const double start = Now();
+        work(i);
+        samples.push_back(Now() - start);
+    }
+}
+
+// Seconds per message of one batch.
+template <class Work> double TimeBatch(Work work)
+{
+    const double start = Now();
+    for (int k = 0; k < kMessagesPerSample; ++k)
+        work();
+    return (Now() - start) / kMessagesPerSample;
+}
+
+INT_PTR CALLBACK HandleNothing(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+WNDPROC g_pfnDialogProc = nullptr; // the bare dialog's procedure, for PassOnDialog
+WNDPROC g_pfnListProc = nullptr;   // its list's, for PassOnList
+
+LRESULT CALLBACK PassOnDialog(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallWindowProc(g_pfnDialogProc, hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PassOnList(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallWindowProc(g_pfnListProc, hWnd, message, wParam, lParam);
+}
+
+WNDPROC Subclass(HWND hWnd, WNDPROC pfn)
+{
+    return reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfn)));
+}
+
 } // namespace
 
-// clang-format off
-BEGIN_MESSAGE_MAP(CTimedPellavinDlg, CPellavinDlg)
-    ON_MESSAGE(WM_KICKIDLE, &CTimedPellavinDlg::OnTimedKickIdle)
-END_MESSAGE_MAP()
-// clang-format on
-
-CTimedPellavinDlg::CTimedPellavinDlg(HCERTSTORE hStore, int idlePasses)
-    : CPellavinDlg(nullptr), m_idlePasses(idlePasses)
-{
-    m_hStore = hStore;
-}
-
-INT_PTR CTimedPellavinDlg::RunTimed()
+void CDialogClock::Start()
 {
     m_start = Now();
-    return DoModal();
 }
 
-BOOL CTimedPellavinDlg::OnInitDialog()
+double CDialogClock::Elapsed() const
 {
-    m_opening.initDialog = Now() - m_start;
-    const BOOL bResult = CPellavinDlg::OnInitDialog();
-    m_opening.initEnd = Now() - m_start;
-    return bResult;
+    return Now() - m_start;
 }
 
-LRESULT CTimedPellavinDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CDialogClock::OnMessage(UINT message, WPARAM wParam)
 {
-    if (message == WM_SHOWWINDOW && wParam != 0 && m_opening.showing == 0)
-        m_opening.showing = Now() - m_start;
-    else if (message == WM_PAINT && m_opening.painting == 0)
-        m_opening.painting = Now() - m_start;
-    return CPellavinDlg::WindowProc(message, wParam, lParam);
+    if (message == WM_SHOWWINDOW && wParam != 0 && opening.showing == 0)
+        opening.showing = Elapsed();
+    else if (message == WM_PAINT && opening.painting == 0)
+        opening.painting = Elapsed();
 }
 
-void CTimedPellavinDlg::FillFromStore(HCERTSTORE hStore)
+bool CDialogClock::OnFirstIdle(CWnd& dlg, CListCtrl& list)
 {
-    m_opening.fillStart = Now() - m_start;
-    CPellavinDlg::FillFromStore(hStore);
-    m_opening.fillEnd = Now() - m_start;
-}
-
-LRESULT CTimedPellavinDlg::OnTimedKickIdle(WPARAM wParam, LPARAM lParam)
-{
-    if (!m_bSeenIdle)
+    if (m_bSeenIdle)
+        return false;
+    opening.firstIdle = Elapsed();
+    m_bSeenIdle = true;
+    opening.rows = list.GetItemCount();
+    HWND hHeader = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
+    opening.columns =
+        hHeader != nullptr ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (bReadCells)
+        cells = ReadCells(list.m_hWnd, opening.columns);
+    if (m_idlePasses > 0)
     {
-        m_opening.firstIdle = Now() - m_start;
-        m_bSeenIdle = true;
-        m_opening.rows = m_wndList.GetItemCount();
-        HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
-        m_opening.columns = hHeader != nullptr
-                                ? static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0))
-                                : 0;
-        if (m_bReadCells)
-            m_cells = ReadCells(m_wndList.m_hWnd, m_opening.columns);
-        if (m_idlePasses > 0)
-            MeasureIdlePasses();
-        EndDialog(IDOK);
+        MeasureIdlePasses(dlg, list);
+        MeasureRouting(dlg, list);
     }
-    return CPellavinDlg::OnKickIdle(wParam, lParam);
+    return true;
 }
 
-// Runs inside the first idle pass; the passes it sends come back through this
-// class's handler, which passes them on once the first idle has been seen.
-void CTimedPellavinDlg::MeasureIdlePasses()
+// Runs inside the first idle pass; the passes it sends come back through the
+// dialog's procedure, which passes them on once the first idle has been seen.
+void CDialogClock::MeasureIdlePasses(CWnd& dlg, CListCtrl& list)
 {
-    const auto timeEach = [this](std::vector<double>& samples, auto work)
-    {
-        samples.reserve(static_cast<size_t>(m_idlePasses));
-        for (int i = 0; i < m_idlePasses; ++i)
-        {
-            const double start = Now();
-            work(i);
-            samples.push_back(Now() - start);
-        }
-    };
-    HWND hList = m_wndList.m_hWnd;
+    HWND hDlg = dlg.m_hWnd;
+    HWND hList = list.m_hWnd;
+    const int n = m_idlePasses;
 
-    m_wndList.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(-1, 0, LVIS_SELECTED);
     // The first pass disables the button; the ones timed find it disabled.
-    SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, 0);
-    timeEach(m_idle.passNoneSelected,
-             [this](int i) { SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(i)); });
-    timeEach(m_idle.nextSelectedNone,
+    dlg.SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, 0);
+    TimeEach(n, idle.passNoneSelected,
+             [&dlg](int i)
+             { dlg.SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(i)); });
+    TimeEach(n, idle.nextSelectedNone,
              [hList](int) {
-                 ::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                MAKELPARAM(LVNI_SELECTED, 0));
+                 ::SendMessage(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                               MAKELPARAM(LVNI_SELECTED, 0));
              });
-    timeEach(m_idle.selectedCountNone,
-             [hList](int) { ::SendMessageA(hList, LVM_GETSELECTEDCOUNT, 0, 0); });
-    timeEach(m_idle.updateControlsNone, [this](int) { UpdateDialogControls(this, TRUE); });
-    timeEach(m_idle.itemCountMessage,
-             [this](int)
-             {
-                 for (int k = 0; k < kMessagesPerSample; ++k)
-                     m_wndList.GetItemCount();
-             });
-    for (double& sample : m_idle.itemCountMessage)
-        sample /= kMessagesPerSample;
-    timeEach(m_idle.notifyMessage,
-             [this, hList](int)
-             {
-                 for (int k = 0; k < kMessagesPerSample; ++k)
-                     SendNotify(m_hWnd, hList);
-             });
-    for (double& sample : m_idle.notifyMessage)
-        sample /= kMessagesPerSample;
+    TimeEach(n, idle.selectedCountNone,
+             [hList](int) { ::SendMessage(hList, LVM_GETSELECTEDCOUNT, 0, 0); });
+    TimeEach(n, idle.updateControlsNone, [&dlg](int) { dlg.UpdateDialogControls(&dlg, TRUE); });
 
     std::vector<HWND> children;
-    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr;
+    for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild != nullptr;
          hChild = ::GetWindow(hChild, GW_HWNDNEXT))
         children.push_back(hChild);
-    const HWND buttons[] = {::GetDlgItem(m_hWnd, IDOK), ::GetDlgItem(m_hWnd, IDCANCEL),
-                            ::GetDlgItem(m_hWnd, IDC_VIEW_CERTIFICATE)};
-    timeEach(m_idle.childWalk,
-             [this](int)
+    const HWND buttons[] = {::GetDlgItem(hDlg, IDOK), ::GetDlgItem(hDlg, IDCANCEL),
+                            ::GetDlgItem(hDlg, IDC_VIEW_CERTIFICATE)};
+    TimeEach(n, idle.childWalk,
+             [hDlg](int)
              {
-                 for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr;
+                 for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild != nullptr;
                       hChild = ::GetWindow(hChild, GW_HWNDNEXT))
                      continue;
              });
-    timeEach(m_idle.dialogCodes,
+    TimeEach(n, idle.dialogCodes,
              [&children](int)
              {
                  for (HWND hChild : children)
                  {
-                     ::SendMessageA(hChild, WM_GETDLGCODE, 0, 0);
-                     ::GetWindowLongA(hChild, GWL_STYLE);
+                     ::SendMessage(hChild, WM_GETDLGCODE, 0, 0);
+                     ::GetWindowLong(hChild, GWL_STYLE);
                  }
              });
-    timeEach(m_idle.focusQueries,
+    TimeEach(n, idle.focusQueries,
              [&buttons](int)
              {
                  for (size_t k = 0; k < sizeof(buttons) / sizeof(buttons[0]); ++k)
                      ::GetFocus();
              });
-    timeEach(m_idle.enableUnchanged,
+    TimeEach(n, idle.enableUnchanged,
              [&buttons](int)
              {
                  for (HWND hButton : buttons)
                      ::EnableWindow(hButton, ::IsWindowEnabled(hButton));
              });
-    timeEach(m_idle.enabledQueries,
+    TimeEach(n, idle.enabledQueries,
              [&buttons](int)
              {
                  for (HWND hButton : buttons)
                      ::IsWindowEnabled(hButton);
              });
 
-    m_wndList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, 0);
-    timeEach(m_idle.passFirstSelected,
-             [this](int i) { SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(i)); });
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dlg.SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, 0);
+    TimeEach(n, idle.passFirstSelected,
+             [&dlg](int i)
+             { dlg.SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(i)); });
+}
+
+// The same messages to the dialog, to a dialog from the same template under a
+// bare dialog procedure, and to a second such dialog subclassed by a bare
+// pass-on procedure, round by round.
+void CDialogClock::MeasureRouting(CWnd& dlg, CListCtrl& list)
+{
+    HINSTANCE hInstance = ::GetModuleHandle(nullptr);
+    HWND hBare = ::CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                     HandleNothing, 0);
+    HWND hPassOn = ::CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                       HandleNothing, 0);
+    if (hBare == nullptr || hPassOn == nullptr)
+        return;
+    HWND hBareList = ::GetDlgItem(hBare, IDC_CERT_LIST);
+    HWND hPassOnList = ::GetDlgItem(hPassOn, IDC_CERT_LIST);
+    g_pfnDialogProc = Subclass(hPassOn, PassOnDialog);
+    g_pfnListProc = Subclass(hPassOnList, PassOnList);
+
+    HWND hDlg = dlg.m_hWnd;
+    HWND hList = list.m_hWnd;
+    for (int i = 0; i < m_idlePasses; ++i)
+    {
+        routing.notifyDialog.push_back(TimeBatch([hDlg, hList] { SendNotify(hDlg, hList); }));
+        routing.notifyBare.push_back(
+            TimeBatch([hBare, hBareList] { SendNotify(hBare, hBareList); }));
+        routing.notifyPassOn.push_back(
+            TimeBatch([hPassOn, hPassOnList] { SendNotify(hPassOn, hPassOnList); }));
+        routing.listDialog.push_back(TimeBatch([&list] { list.GetItemCount(); }));
+        routing.listBare.push_back(
+            TimeBatch([hBareList] { ::SendMessage(hBareList, LVM_GETITEMCOUNT, 0, 0); }));
+        routing.listPassOn.push_back(
+            TimeBatch([hPassOnList] { ::SendMessage(hPassOnList, LVM_GETITEMCOUNT, 0, 0); }));
+    }
+
+    Subclass(hPassOnList, g_pfnListProc);
+    Subclass(hPassOn, g_pfnDialogProc);
+    ::DestroyWindow(hPassOn);
+    ::DestroyWindow(hBare);
 }
 
 } // namespace pellavin::bench

@@ -1,13 +1,20 @@
-// pellavin_bench: how long the certificate dialog takes to open on stores of
+// pellavin_bench: how long the certificate choosers take to open on stores of
 // 100, 1,000 and 10,000 certificates, beside the platform's floor for the same
-// work, and what one idle pass costs. Prints figures with the targets they are
-// read against; nothing about time is asserted.
+// work, what one idle pass costs and what a message costs on its way through
+// the class library. Prints figures with the targets they are read against;
+// nothing about time is asserted. Built in every configuration: the floors
+// make the build's own A or W calls, as the choosers do.
+//
+// Kinds: dialog (CPellavinDlg), filter (CPellavinFilterDlg, no filter on, so
+// that it lists what the dialog lists), floor (a plain window with the same
+// list and per-row calls) and template (the floor built from the dialog's
+// template under a bare dialog procedure: the platform's work alone).
 //
 //   pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] [--raw]
-//       N runs of each kind at 10,000 certificates, 3N at 100 and 1,000 (N=9)
+//       N rounds of every kind at 10,000 certificates, 3N at 100 and 1,000 (N=9)
 //   pellavin_bench --rounds N
-//       N rounds of the three kinds at 1,000 certificates, compared run by run
-//   pellavin_bench --only dialog|floor|template N
+//       N rounds of every kind at 1,000 certificates, compared run by run
+//   pellavin_bench --only dialog|filter|floor|template N
 //       one kind N times at 10,000 certificates, for a sampling profiler
 //
 // Exit status 0; 1 when the certificates cannot be made, a run did not show
@@ -38,18 +45,41 @@ const int kLargest = 2; // index of 10,000 (the idle passes, the profile)
 const int kColumns = 5;
 
 // Read against, never asserted.
-const double kTargetRatio = 1.10;
+const double kTargetRatio = 1.05;
 const double kTargetGrowth = 11.0;
 const double kTargetIdlePassMs = 1.0;
 
 enum Kind
 {
     kDialog,
-    kFloor,
+    kFilter,   // the ready-made chooser
+    kFloor,    // a plain window
     kTemplate, // the floor built from the dialog's template
     kKindCount
 };
-const char* const kKindNames[kKindCount] = {"dialog", "floor", "template"};
+const char* const kKindNames[kKindCount] = {"dialog", "filter", "floor", "template"};
+
+#ifdef UNICODE
+const char kCharacterSet[] = "wide (W calls)";
+const char kSuffix[] = "W";
+#else
+const char kCharacterSet[] = "narrow (A calls)";
+const char kSuffix[] = "A";
+#endif
+
+// For messages: a text of the build's character set as UTF-8.
+std::string Printable(const TString& text)
+{
+#ifdef UNICODE
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+#else
+    return text;
+#endif
+}
 
 struct Options
 {
@@ -123,6 +153,11 @@ double Us(double seconds)
     return seconds * 1e6;
 }
 
+double Ns(double seconds)
+{
+    return seconds * 1e9;
+}
+
 const char* Verdict(bool met)
 {
     return met ? "met" : "MISSED";
@@ -138,6 +173,15 @@ double PairedRatio(const std::vector<double>& a, const std::vector<double>& b)
     return Median(ratios);
 }
 
+// The median of a[i] - b[i].
+double PairedDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> differences;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differences.push_back(a[i] - b[i]);
+    return Median(differences);
+}
+
 class Bench
 {
 public:
@@ -149,7 +193,9 @@ private:
     bool MakeStores();
     int RunsAt(int sizeIndex) const;
     void Open(int kind, int sizeIndex, bool record);
+    template <class TDialog> void OpenChooser(int kind, int sizeIndex, bool record);
     void Record(const FloorTimes& t, int kind, int sizeIndex, bool record);
+    template <class TDialog> void CompareCellsOf(int kind, const std::vector<TString>& floorCells);
     void Complain(int kind, int sizeIndex, int rows, int columns);
     void CompareCells();
     void MeasureDiagnostics();
@@ -161,6 +207,7 @@ private:
     void PrintPhases() const;
     void PrintFloorProfile() const;
     void PrintIdle() const;
+    void PrintRouting() const;
     void PrintSingleCosts() const;
     void WriteCsv();
 
@@ -173,6 +220,7 @@ private:
     MemoryStore m_stores[kSizeCount];
     Samples m_samples[kKindCount][kSizeCount];
     IdleTimes m_idle;
+    RoutingTimes m_routing;
     MessageCosts m_messages;
     CallCosts m_calls;
     FloorProfile m_profile;
@@ -194,6 +242,7 @@ bool Bench::MakeStores()
     }
     const double filled = Now();
 
+    std::printf("Build: %d-bit, %s\n", static_cast<int>(sizeof(void*) * 8), kCharacterSet);
     std::printf("Certificates: %d made in %.1f s (one RSA-512 key, SHA-256 signatures), stores "
                 "of 100, 1,000 and 10,000 filled in %.1f s; neither is in the figures.\n",
                 static_cast<int>(m_pool.size()), made - start, filled - made);
@@ -221,18 +270,26 @@ void Bench::Complain(int kind, int sizeIndex, int rows, int columns)
 void Bench::Open(int kind, int sizeIndex, bool record)
 {
     HCERTSTORE hStore = m_stores[sizeIndex].get();
-    if (kind == kFloor)
+    switch (kind)
     {
+    case kFloor:
         Record(OpenFloorWindow(hStore, nullptr), kind, sizeIndex, record);
         return;
-    }
-    if (kind == kTemplate)
-    {
+    case kTemplate:
         Record(OpenTemplateFloor(hStore), kind, sizeIndex, record);
         return;
+    case kFilter:
+        OpenChooser<CTimedFilterDlg>(kind, sizeIndex, record);
+        return;
+    default:
+        OpenChooser<CTimedPellavinDlg>(kind, sizeIndex, record);
+        return;
     }
+}
 
-    CTimedPellavinDlg dlg(hStore, 0);
+template <class TDialog> void Bench::OpenChooser(int kind, int sizeIndex, bool record)
+{
+    TDialog dlg(m_stores[sizeIndex].get(), 0);
     dlg.RunTimed();
     const OpeningTimes& t = dlg.GetOpeningTimes();
     if (t.rows != kSizes[sizeIndex] || t.columns != kColumns)
@@ -275,26 +332,33 @@ void Bench::Record(const FloorTimes& t, int kind, int sizeIndex, bool record)
     s.painting.push_back(t.firstIdle - t.painting);
 }
 
-// The floor is only a floor if it shows what the dialog shows: every cell of
+// The floor is only a floor if it shows what the choosers show: every cell of
 // 1,000 rows is compared once.
 void Bench::CompareCells()
 {
-    CTimedPellavinDlg dlg(m_stores[kSmall].get(), 0);
+    std::vector<TString> floorCells;
+    OpenFloorWindow(m_stores[kSmall].get(), nullptr, &floorCells);
+    CompareCellsOf<CTimedPellavinDlg>(kDialog, floorCells);
+    CompareCellsOf<CTimedFilterDlg>(kFilter, floorCells);
+}
+
+template <class TDialog>
+void Bench::CompareCellsOf(int kind, const std::vector<TString>& floorCells)
+{
+    TDialog dlg(m_stores[kSmall].get(), 0);
     dlg.ReadCellsAtFirstIdle();
     dlg.RunTimed();
-    std::vector<std::string> floorCells;
-    OpenFloorWindow(m_stores[kSmall].get(), nullptr, &floorCells);
-    const std::vector<std::string>& dialogCells = dlg.GetCells();
+    const std::vector<TString>& dialogCells = dlg.GetCells();
     if (dialogCells == floorCells)
     {
-        std::printf("The floor shows the dialog's texts: %d cells of %d rows compared.\n",
-                    static_cast<int>(dialogCells.size()), kSizes[kSmall]);
+        std::printf("The floor shows the %s's texts: %d cells of %d rows compared.\n",
+                    kKindNames[kind], static_cast<int>(dialogCells.size()), kSizes[kSmall]);
         return;
     }
     m_bFaulty = true;
     if (dialogCells.size() != floorCells.size())
     {
-        std::fprintf(stderr, "bench: the dialog shows %d cells, the floor %d\n",
+        std::fprintf(stderr, "bench: the %s shows %d cells, the floor %d\n", kKindNames[kind],
                      static_cast<int>(dialogCells.size()), static_cast<int>(floorCells.size()));
         return;
     }
@@ -302,10 +366,10 @@ void Bench::CompareCells()
     {
         if (dialogCells[i] == floorCells[i])
             continue;
-        std::fprintf(stderr,
-                     "bench: row %d, column %d: the dialog shows \"%s\", the floor \"%s\"\n",
+        std::fprintf(stderr, "bench: row %d, column %d: the %s shows \"%s\", the floor \"%s\"\n",
                      static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns,
-                     dialogCells[i].c_str(), floorCells[i].c_str());
+                     kKindNames[kind], Printable(dialogCells[i]).c_str(),
+                     Printable(floorCells[i]).c_str());
         return;
     }
 }
@@ -315,6 +379,7 @@ void Bench::MeasureDiagnostics()
     CTimedPellavinDlg dlg(m_stores[kLargest].get(), m_options.idlePasses);
     dlg.RunTimed();
     m_idle = dlg.GetIdleTimes();
+    m_routing = dlg.GetRoutingTimes();
     m_messages = MeasureMessageCosts(m_options.idlePasses);
 
     PCCERT_CONTEXT pFirst = CertEnumCertificatesInStore(m_stores[0].get(), nullptr);
@@ -335,20 +400,23 @@ int Bench::RunRounds()
             Open((run + k) % kKindCount, kSmall, true);
     }
     const Samples& d = At(kDialog, kSmall);
+    const Samples& c = At(kFilter, kSmall);
     const Samples& f = At(kFloor, kSmall);
     const Samples& t = At(kTemplate, kSmall);
     std::printf("%d rounds on %d certificates, medians of the run-by-run ratios:\n",
                 m_options.rounds, kSizes[kSmall]);
-    std::printf("  opening: dialog/floor %.3f, dialog/template %.3f, template/floor %.3f\n",
-                PairedRatio(d.total, f.total), PairedRatio(d.total, t.total),
+    std::printf("  opening: dialog/template %.3f, filter/template %.3f, filter/dialog %.3f, "
+                "dialog/floor %.3f, template/floor %.3f\n",
+                PairedRatio(d.total, t.total), PairedRatio(c.total, t.total),
+                PairedRatio(c.total, d.total), PairedRatio(d.total, f.total),
                 PairedRatio(t.total, f.total));
-    std::printf("  fill:    dialog/floor %.3f, dialog/template %.3f, template/floor %.3f\n",
-                PairedRatio(d.fill, f.fill), PairedRatio(d.fill, t.fill),
-                PairedRatio(t.fill, f.fill));
-    std::printf("  median ms: opening dialog %.2f, floor %.2f, template %.2f; fill dialog %.2f, "
-                "floor %.2f, template %.2f\n",
-                Ms(Median(d.total)), Ms(Median(f.total)), Ms(Median(t.total)), Ms(Median(d.fill)),
-                Ms(Median(f.fill)), Ms(Median(t.fill)));
+    std::printf("  fill:    dialog/template %.3f, filter/template %.3f, dialog/floor %.3f\n",
+                PairedRatio(d.fill, t.fill), PairedRatio(c.fill, t.fill),
+                PairedRatio(d.fill, f.fill));
+    std::printf("  median ms: opening dialog %.2f, filter %.2f, floor %.2f, template %.2f; fill "
+                "dialog %.2f, filter %.2f, floor %.2f, template %.2f\n",
+                Ms(Median(d.total)), Ms(Median(c.total)), Ms(Median(f.total)), Ms(Median(t.total)),
+                Ms(Median(d.fill)), Ms(Median(c.fill)), Ms(Median(f.fill)), Ms(Median(t.fill)));
     return m_bFaulty ? 1 : 0;
 }
 
@@ -386,35 +454,38 @@ void Bench::PrintRaw() const
 
 void Bench::PrintOpening() const
 {
-    std::printf("\nOpening, median ms: the dialog from DoModal until its first idle pass, the "
-                "floor from window creation until its first idle\n");
-    std::printf("  %6s %5s %10s %10s %8s %-8s %8s %10s %10s\n", "N", "runs", "dialog", "floor",
-                "ratio", "<= 1.10", "paired", "template", "dlg/templ");
+    std::printf("\nOpening: each chooser from DoModal until its first idle pass, each floor from "
+                "its creation until its first idle;\nratios are the median of the run-by-run "
+                "ratios of one round (the kinds of a round run one right after the other)\n");
+    std::printf("  %6s %5s %9s %9s %9s %9s %10s %-8s %10s %10s %10s\n", "N", "runs", "dialog",
+                "filter", "template", "floor", "dlg/templ", "<= 1.05", "filt/templ", "filt/dlg",
+                "dlg/floor");
     for (int i = 0; i < kSizeCount; ++i)
     {
-        const double dialog = MedianTotal(kDialog, i);
-        const double floor = MedianTotal(kFloor, i);
-        const double templ = MedianTotal(kTemplate, i);
-        const double ratio = dialog / floor;
-        std::printf("  %6d %5d %10.2f %10.2f %8.3f %-8s %8.3f %10.2f %10.3f\n", kSizes[i],
-                    RunsAt(i), Ms(dialog), Ms(floor), ratio, Verdict(ratio <= kTargetRatio),
-                    PairedRatio(At(kDialog, i).total, At(kFloor, i).total), Ms(templ),
-                    dialog / templ);
+        const Samples& d = At(kDialog, i);
+        const Samples& c = At(kFilter, i);
+        const Samples& t = At(kTemplate, i);
+        const Samples& f = At(kFloor, i);
+        const double ratio = PairedRatio(d.total, t.total);
+        std::printf("  %6d %5d %9.2f %9.2f %9.2f %9.2f %10.3f %-8s %10.3f %10.3f %10.3f\n",
+                    kSizes[i], RunsAt(i), Ms(Median(d.total)), Ms(Median(c.total)),
+                    Ms(Median(t.total)), Ms(Median(f.total)), ratio, Verdict(ratio <= kTargetRatio),
+                    PairedRatio(c.total, t.total), PairedRatio(c.total, d.total),
+                    PairedRatio(d.total, f.total));
     }
     const double dialogGrowth = MedianTotal(kDialog, kLargest) / MedianTotal(kDialog, kSmall);
-    const double floorGrowth = MedianTotal(kFloor, kLargest) / MedianTotal(kFloor, kSmall);
-    std::printf("  growth t(10,000)/t(1,000): dialog %.2f (%s: target <= 11), floor %.2f\n",
+    const double floorGrowth = MedianTotal(kTemplate, kLargest) / MedianTotal(kTemplate, kSmall);
+    std::printf("  growth t(10,000)/t(1,000): dialog %.2f (%s: target <= 11), template %.2f\n",
                 dialogGrowth, Verdict(dialogGrowth <= kTargetGrowth), floorGrowth);
-    std::printf("  ratio = dialog/floor of the medians; paired = the median of dialog/floor run "
-                "by run; template = the floor built from\n  the dialog's template with a bare "
-                "dialog procedure, so dlg/templ is what our code adds to the platform's work\n");
+    std::printf("  medians in ms; dlg/templ is what the class library and the component add to "
+                "the platform's own work\n");
     std::printf("  spread, min-max ms:");
     for (int i = 0; i < kSizeCount; ++i)
     {
         const Samples& d = At(kDialog, i);
-        const Samples& f = At(kFloor, i);
-        std::printf(" N=%d dialog %.1f-%.1f floor %.1f-%.1f;", kSizes[i], Ms(Smallest(d.total)),
-                    Ms(Largest(d.total)), Ms(Smallest(f.total)), Ms(Largest(f.total)));
+        const Samples& t = At(kTemplate, i);
+        std::printf(" N=%d dialog %.1f-%.1f template %.1f-%.1f;", kSizes[i], Ms(Smallest(d.total)),
+                    Ms(Largest(d.total)), Ms(Smallest(t.total)), Ms(Largest(t.total)));
     }
     std::printf("\n");
 }
@@ -450,18 +521,18 @@ void Bench::PrintFloorProfile() const
         double seconds;
     } rows[] = {
         {"CertEnumCertificatesInStore", p.enumerate},
-        {"CertGetNameStringA x4 (subject, issuer)", p.names},
+        {"CertGetNameString x4 (subject, issuer)", p.names},
         {"CertGetEnhancedKeyUsage x2", p.usages},
-        {"GetLocaleInfoA x2 (list separator)", p.separator},
-        {"LoadStringA per purpose name", p.purposeNames},
-        {"friendly name: property x1-2, to narrow", p.friendlyName},
-        {"FileTimeToSystemTime, GetDateFormatA x2", p.date},
-        {"LVM_INSERTITEMA", p.insertItem},
-        {"LVM_SETITEMTEXTA x4-5", p.setItemText},
+        {"GetLocaleInfo x2 (list separator)", p.separator},
+        {"LoadString per purpose name", p.purposeNames},
+        {"friendly name: property x1-2", p.friendlyName},
+        {"FileTimeToSystemTime, GetDateFormat x2", p.date},
+        {"LVM_INSERTITEM", p.insertItem},
+        {"LVM_SETITEMTEXT x4-5", p.setItemText},
     };
     std::printf("\nThe floor's fill of %d rows by group of calls (one run with a clock around "
-                "each group: %.1f ms; %ld names loaded, %ld texts set)\n",
-                kSizes[kLargest], Ms(m_profiledFill), p.purposeLoads, p.textsSet);
+                "each group: %.1f ms; %ld names loaded, %ld texts set; %s calls)\n",
+                kSizes[kLargest], Ms(m_profiledFill), p.purposeLoads, p.textsSet, kSuffix);
     for (const auto& row : rows)
         std::printf("  %-42s %8.1f ms %7.2f us/row\n", row.what, Ms(row.seconds),
                     Us(row.seconds) / n);
@@ -486,26 +557,47 @@ void Bench::PrintIdle() const
                 Us(Median(t.enableUnchanged)), Us(Median(t.enabledQueries)));
 }
 
+void Bench::PrintRouting() const
+{
+    const RoutingTimes& r = m_routing;
+    std::printf("\nA message on its way, ns, median of %d rounds of %d-message batches (each "
+                "round: the dialog, a bare dialog from\n  the template, the same subclassed by a "
+                "bare pass-on procedure; differences paired round by round)\n",
+                static_cast<int>(r.notifyDialog.size()), 100);
+    std::printf("  WM_NOTIFY that no map handles (3 per row while rows go in): dialog %.0f, bare "
+                "%.0f, pass-on %.0f;\n    the class library's own cost (dialog - pass-on) %.0f, "
+                "the platform's for any subclass (pass-on - bare) %.0f\n",
+                Ns(Median(r.notifyDialog)), Ns(Median(r.notifyBare)), Ns(Median(r.notifyPassOn)),
+                Ns(PairedDifference(r.notifyDialog, r.notifyPassOn)),
+                Ns(PairedDifference(r.notifyPassOn, r.notifyBare)));
+    std::printf("  LVM_GETITEMCOUNT to the list: the dialog's (DDX_Control) %.0f, bare %.0f, "
+                "pass-on %.0f;\n    the class library's own cost %.0f, the platform's for any "
+                "subclass %.0f\n",
+                Ns(Median(r.listDialog)), Ns(Median(r.listBare)), Ns(Median(r.listPassOn)),
+                Ns(PairedDifference(r.listDialog, r.listPassOn)),
+                Ns(PairedDifference(r.listPassOn, r.listBare)));
+}
+
 void Bench::PrintSingleCosts() const
 {
     const MessageCosts& m = m_messages;
     const CallCosts& c = m_calls;
     std::printf("\nSingle operations, us\n");
     std::printf("  LVM_GETITEMCOUNT: bare list %.2f, list subclassed by a bare pass-on procedure "
-                "%.2f, the dialog's list (DDX_Control) %.2f\n",
-                Us(m.bare), Us(m.subclassed), Us(Median(m_idle.itemCountMessage)));
+                "%.2f\n",
+                Us(m.bare), Us(m.subclassed));
     std::printf("  WM_NOTIFY as the list sends it (3 per row): to the floor's window %.2f, to a "
-                "dialog from the template %.2f, to the dialog %.2f\n",
-                Us(m.notifyWindow), Us(m.notifyTemplate), Us(Median(m_idle.notifyMessage)));
+                "dialog from the template %.2f\n",
+                Us(m.notifyWindow), Us(m.notifyTemplate));
     std::printf("  a dialog from the template created and destroyed: %.0f, with a WH_CBT hook in "
                 "place (as while DoModal creates) %.0f\n",
                 Us(m.createTemplate), Us(m.createTemplateHooked));
-    std::printf("  LoadStringA %.2f, CString::LoadString %.2f (its AfxFindResourceHandle %.2f); "
+    std::printf("  LoadString%s %.2f, CString::LoadString %.2f (its AfxFindResourceHandle %.2f); "
                 "a CString of 24 characters %.2f, malloc+free %.2f,\n  CString from a CStringW "
-                "%.2f; CertGetNameStringA size query %.2f, text %.2f\n",
-                Us(c.loadStringPlatform), Us(c.loadStringFramework), Us(c.findResourceHandle),
-                Us(c.stringAllocation), Us(c.heapAllocation), Us(c.wideToNarrow), Us(c.nameSize),
-                Us(c.nameText));
+                "%.2f; CertGetNameString%s size query %.2f, text %.2f\n",
+                kSuffix, Us(c.loadStringPlatform), Us(c.loadStringFramework),
+                Us(c.findResourceHandle), Us(c.stringAllocation), Us(c.heapAllocation),
+                Us(c.wideToNarrow), kSuffix, Us(c.nameSize), Us(c.nameText));
 }
 
 void Bench::WriteCsv()
@@ -519,21 +611,25 @@ void Bench::WriteCsv()
         m_bFaulty = true;
         return;
     }
-    std::fprintf(file, "n,runs,dialog_ms,floor_ms,ratio,paired_ratio,template_ms,"
-                       "dialog_template_ratio,dialog_min_ms,dialog_max_ms,floor_min_ms,"
-                       "floor_max_ms,dialog_fill_ms,floor_fill_ms,template_fill_ms\n");
+    std::fprintf(file, "n,runs,dialog_ms,filter_ms,template_ms,floor_ms,dialog_template_paired,"
+                       "filter_template_paired,filter_dialog_paired,dialog_floor_paired,"
+                       "dialog_min_ms,dialog_max_ms,template_min_ms,template_max_ms,"
+                       "dialog_fill_ms,filter_fill_ms,template_fill_ms,floor_fill_ms\n");
     for (int i = 0; i < kSizeCount; ++i)
     {
         const Samples& d = At(kDialog, i);
-        const Samples& f = At(kFloor, i);
+        const Samples& c = At(kFilter, i);
         const Samples& t = At(kTemplate, i);
+        const Samples& f = At(kFloor, i);
         std::fprintf(file,
-                     "%d,%d,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n",
-                     kSizes[i], RunsAt(i), Ms(Median(d.total)), Ms(Median(f.total)),
-                     Median(d.total) / Median(f.total), PairedRatio(d.total, f.total),
-                     Ms(Median(t.total)), Median(d.total) / Median(t.total), Ms(Smallest(d.total)),
-                     Ms(Largest(d.total)), Ms(Smallest(f.total)), Ms(Largest(f.total)),
-                     Ms(Median(d.fill)), Ms(Median(f.fill)), Ms(Median(t.fill)));
+                     "%d,%d,%.3f,%.3f,%.3f,%.3f,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,"
+                     "%.3f,%.3f\n",
+                     kSizes[i], RunsAt(i), Ms(Median(d.total)), Ms(Median(c.total)),
+                     Ms(Median(t.total)), Ms(Median(f.total)), PairedRatio(d.total, t.total),
+                     PairedRatio(c.total, t.total), PairedRatio(c.total, d.total),
+                     PairedRatio(d.total, f.total), Ms(Smallest(d.total)), Ms(Largest(d.total)),
+                     Ms(Smallest(t.total)), Ms(Largest(t.total)), Ms(Median(d.fill)),
+                     Ms(Median(c.fill)), Ms(Median(t.fill)), Ms(Median(f.fill)));
     }
     std::fclose(file);
 }
@@ -581,6 +677,7 @@ int Bench::Run()
     PrintPhases();
     PrintFloorProfile();
     PrintIdle();
+    PrintRouting();
     PrintSingleCosts();
     WriteCsv();
     std::printf("\nbench: %.1f s in all, making the certificates included\n", Now() - start);
@@ -596,7 +693,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
                              "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
-                             "--only dialog|floor|template N\n");
+                             "--only dialog|filter|floor|template N\n");
         return 2;
     }
     Bench bench(options);
