@@ -283,12 +283,40 @@ void CPellavinFilterDlg::InsertColumns()
     // no row: sized to its header, a column is as wide as its title needs.
     // The last column would be stretched to the list's edge instead, so an
     // empty column stands after it while they are read.
+    // Under Wine that width is a pixel short of what the header draws the
+    // title in without an ellipsis: its text and a bitmap margin (as the
+    // header reports it) on either side, which counts too.
     TCHAR empty[] = _T("");
     const int extra = m_wndList.InsertColumn(columns, empty, LVCFMT_LEFT, 0, -1);
+    int margin = static_cast<int>(::SendMessage(hHeader, HDM_GETBITMAPMARGIN, 0, 0));
+    if (margin <= 0)
+        margin = 3 * ::GetSystemMetrics(SM_CXEDGE);
+    HDC hHeaderDC = ::GetDC(hHeader);
+    HGDIOBJ hOldFont = NULL;
+    if (hHeaderDC != NULL)
+        hOldFont = ::SelectObject(
+            hHeaderDC, reinterpret_cast<HGDIOBJ>(::SendMessage(hHeader, WM_GETFONT, 0, 0)));
     for (int i = 0; i < columns; ++i)
     {
         m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-        m_titleWidths.push_back(static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i)));
+        int width = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
+        TCHAR title[256] = _T("");
+        HDITEM heading = {};
+        heading.mask = HDI_TEXT;
+        heading.pszText = title;
+        heading.cchTextMax = 256;
+        SIZE size = {0, 0};
+        if (hHeaderDC != NULL &&
+            ::SendMessage(hHeader, HDM_GETITEM, i, reinterpret_cast<LPARAM>(&heading)) &&
+            ::GetTextExtentPoint32(hHeaderDC, title, lstrlen(title), &size))
+            width = std::max(width, static_cast<int>(size.cx) + 2 * margin);
+        m_titleWidths.push_back(width);
+    }
+    if (hHeaderDC != NULL)
+    {
+        if (hOldFont != NULL)
+            ::SelectObject(hHeaderDC, hOldFont);
+        ::ReleaseDC(hHeader, hHeaderDC);
     }
     if (extra >= 0)
         m_wndList.SendMessage(LVM_DELETECOLUMN, extra);

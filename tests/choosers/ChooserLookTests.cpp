@@ -113,6 +113,38 @@ UniqueStore MakeLayoutStore(unsigned rows, const std::wstring& subject, const st
     return store;
 }
 
+// The pixels of a rectangle of a window's client area as it draws itself
+// into a bitmap (WM_PRINT), row by row.
+std::vector<COLORREF> WindowPixels(HWND window, const RECT& rect)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    const DWORD* data = static_cast<const DWORD*>(bits);
+    for (int y = std::max(0L, rect.top);
+         data != nullptr && y < std::min(rect.bottom, client.bottom); ++y)
+        for (int x = std::max(0L, rect.left); x < std::min(rect.right, client.right); ++x)
+            pixels.push_back(data[y * client.right + x] & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
 // What the list showed at its first idle pass.
 struct Layout
 {
@@ -122,6 +154,7 @@ struct Layout
     std::vector<int> widths;
     std::vector<int> contentWidths; // what the list's own autosize gives each column
     std::vector<int> titleWidths;   // what sizing to the header gives each column
+    std::vector<bool> titleCut;     // the header draws the title otherwise than in a wide column
     SIZE icon = {0, 0};
     int rowHeight = 0;
     int rows = 0;
@@ -145,6 +178,23 @@ Layout ReadLayout(HWND list)
     const int columns = ColumnCount(list);
     for (int i = 0; i < columns; ++i)
         layout.widths.push_back(ColumnWidth(list, i));
+    // What the header shows of each title, against what it shows with room to
+    // spare: an ellipsis changes the pixels (the divider at the right edge
+    // is left out).
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int left = 0;
+    for (int i = 0; i < columns; ++i)
+    {
+        RECT header_rect = {};
+        GetClientRect(header, &header_rect);
+        const RECT title = {left, 0, left + layout.widths[i] - 3, header_rect.bottom};
+        const std::vector<COLORREF> shown = WindowPixels(header, title);
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(layout.widths[i] + 400, 0));
+        const std::vector<COLORREF> roomy = WindowPixels(header, title);
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(layout.widths[i], 0));
+        layout.titleCut.push_back(shown != roomy);
+        left += layout.widths[i];
+    }
     HIMAGELIST images =
         reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     int cx = 0;
@@ -250,6 +300,7 @@ TEST(ChooserLayout, NoHorizontalScrollBarNoTextCutThatCouldFitIconsOfTheSystemsS
         {
             SCOPED_TRACE("column " + std::to_string(i));
             EXPECT_GE(layout.widths[i], layout.titleWidths[i]) << "its title is cut";
+            EXPECT_FALSE(layout.titleCut[i]) << "the header draws its title cut";
             if (wanted <= layout.clientWidth)
             {
                 EXPECT_GE(layout.widths[i], layout.contentWidths[i]) << "its text is cut";
