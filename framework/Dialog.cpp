@@ -64,10 +64,16 @@ INT_PTR CDialog::DoModal()
         return -1;
     AfxInitCommonControls();
 
-    HWND hWndOwner = GetModalOwner();
+    // The owner and the main window both wait while the dialog runs. A window
+    // that was disabled already (under a dialog further out) stays as it was.
+    HWND hWndTop = nullptr;
+    HWND hWndOwner = GetModalOwner(&hWndTop);
     const bool bOwnerDisabled = hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner);
     if (bOwnerDisabled)
         ::EnableWindow(hWndOwner, FALSE);
+    const bool bTopDisabled = hWndTop != nullptr && ::IsWindowEnabled(hWndTop);
+    if (bTopDisabled)
+        ::EnableWindow(hWndTop, FALSE);
 
     AFX_THREAD_STATE& state = AfxGetThreadState();
     ++state.nModalLevel;
@@ -84,6 +90,8 @@ INT_PTR CDialog::DoModal()
 
     // As the system does: the owner takes over before the dialog goes, so
     // that the activation does not pass to some other window.
+    if (bTopDisabled)
+        ::EnableWindow(hWndTop, TRUE);
     if (bOwnerDisabled)
         ::EnableWindow(hWndOwner, TRUE);
     if (m_hWnd != nullptr)
@@ -99,19 +107,36 @@ INT_PTR CDialog::DoModal()
     return m_nModalResult;
 }
 
-HWND CDialog::GetModalOwner() const
+namespace
 {
-    CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
-    HWND hWndOwner = pOwner != nullptr && pOwner != this ? pOwner->m_hWnd : nullptr;
-    // A child window cannot own a dialog: its top-level window does.
-    while (hWndOwner != nullptr && (::GetWindowLong(hWndOwner, GWL_STYLE) & WS_CHILD) != 0)
-        hWndOwner = ::GetParent(hWndOwner);
+
+// A child window cannot own a dialog: its top-level window does.
+HWND TopLevelWindow(const CWnd* pWnd)
+{
+    HWND hWnd = pWnd != nullptr ? pWnd->m_hWnd : nullptr;
+    while (hWnd != nullptr && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+        hWnd = ::GetParent(hWnd);
+    return hWnd;
+}
+
+} // namespace
+
+HWND CDialog::GetModalOwner(HWND* phWndTop) const
+{
+    CWnd* pMainWnd = AfxGetMainWnd();
+    HWND hWndMain = pMainWnd != this ? TopLevelWindow(pMainWnd) : nullptr;
+    HWND hWndOwner = m_pParentWnd != nullptr && m_pParentWnd != this
+                         ? TopLevelWindow(m_pParentWnd)
+                         : (m_pParentWnd == nullptr ? hWndMain : nullptr);
     // Without a parent the dialog goes over the window the user is in, which
     // may be a dialog already running over the main window: owned by the main
     // window, which that dialog has disabled, it would leave that dialog free
-    // to take clicks, or to end, underneath.
+    // to take clicks, or to end, underneath. That window may also be a
+    // modeless one of the main window's (a palette), which leaves the main
+    // window itself to wait as well.
     if (m_pParentWnd == nullptr && hWndOwner != nullptr)
         hWndOwner = ::GetLastActivePopup(hWndOwner);
+    *phWndTop = hWndMain != hWndOwner ? hWndMain : nullptr;
     return hWndOwner;
 }
 

@@ -3,53 +3,35 @@
 
 #include <cstdio>
 
+// The module that this copy of the class library is linked into: the program,
+// or the DLL that links it.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace
 {
 
-// Both trivially destructible, so that they can be read at any time, also
-// after the thread's destructors have run.
-thread_local AFX_THREAD_STATE* t_pThreadState = nullptr; // owned by t_threadStateOwner
-thread_local bool t_bThreadEnding = false;
+// Each thread's state hangs in a thread-local slot of the system's, and every
+// state is on one list, so that the module frees them itself: when a thread
+// ends (the loader's thread callback, below) and when the module is unloaded.
+// No C++ thread_local object with a destructor: MinGW's runtime resets a
+// thread's other thread-local variables before such a destructor runs, and in
+// a DLL a thread that ends after FreeLibrary blocks in that cleanup while it
+// holds the loader lock. All of these are constant-initialised and have no
+// destructor, so they can be read at any time.
+INIT_ONCE g_slotOnce = INIT_ONCE_STATIC_INIT;
+DWORD g_dwSlot = TLS_OUT_OF_INDEXES;
+bool g_bUnloaded = false;
+SRWLOCK g_statesLock = SRWLOCK_INIT;
+AFX_THREAD_STATE* g_pFirstState = nullptr; // owned: the states of threads that live
 
-// Frees the thread's state when the thread ends.
-struct CThreadStateOwner
+BOOL CALLBACK AllocateSlot(PINIT_ONCE, PVOID, PVOID*)
 {
-    ~CThreadStateOwner()
-    {
-        // Temporary objects made outside any modal loop wait for no idle pass.
-        if (t_pThreadState != nullptr)
-            AfxDeleteTempObjects(0);
-        t_bThreadEnding = true;
-        delete t_pThreadState;
-        t_pThreadState = nullptr;
-    }
-};
-thread_local CThreadStateOwner t_threadStateOwner;
-
-} // namespace
-
-AFX_MODULE_STATE& AfxGetModuleState()
-{
-    static AFX_MODULE_STATE* const pState = new AFX_MODULE_STATE;
-    return *pState;
+    g_dwSlot = ::TlsAlloc();
+    return TRUE;
 }
 
-AFX_THREAD_STATE& AfxGetThreadState()
+void DeleteTempObjects(AFX_THREAD_STATE& state, int nLevel)
 {
-    if (t_pThreadState == nullptr)
-    {
-        t_pThreadState = new AFX_THREAD_STATE;
-        // The first use of the owner registers its destructor for this
-        // thread; once that has run, a late state is left to the process's end.
-        if (!t_bThreadEnding)
-            (void)&t_threadStateOwner;
-    }
-    return *t_pThreadState;
-}
-
-void AfxDeleteTempObjects(int nLevel)
-{
-    AFX_THREAD_STATE& state = AfxGetThreadState();
     state.windows.DeleteTemporaries(nLevel,
                                     [](CWnd* pWnd)
                                     {
@@ -62,6 +44,113 @@ void AfxDeleteTempObjects(int nLevel)
                                            pImageList->m_hImageList = nullptr;
                                            delete pImageList;
                                        });
+}
+
+// Runs under the loader lock, so it frees memory and does nothing else.
+// Temporary objects made outside any modal loop waited for no idle pass and
+// go too.
+void DeleteThreadState(AFX_THREAD_STATE* pState)
+{
+    DeleteTempObjects(*pState, 0);
+    delete pState;
+}
+
+// The state of the thread that is ending.
+void FreeThreadState()
+{
+    if (g_dwSlot == TLS_OUT_OF_INDEXES || g_bUnloaded)
+        return;
+    auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(g_dwSlot));
+    if (pState == nullptr)
+        return;
+    ::TlsSetValue(g_dwSlot, nullptr);
+    ::AcquireSRWLockExclusive(&g_statesLock);
+    if (pState->pPrevState != nullptr)
+        pState->pPrevState->pNextState = pState->pNextState;
+    else
+        g_pFirstState = pState->pNextState;
+    if (pState->pNextState != nullptr)
+        pState->pNextState->pPrevState = pState->pPrevState;
+    ::ReleaseSRWLockExclusive(&g_statesLock);
+    DeleteThreadState(pState);
+}
+
+// A DLL that is unloaded frees the states of the threads that outlive it,
+// since its code is gone before they end.
+void FreeAllThreadStates()
+{
+    if (g_dwSlot == TLS_OUT_OF_INDEXES)
+        return;
+    g_bUnloaded = true;
+    AFX_THREAD_STATE* pState = g_pFirstState;
+    g_pFirstState = nullptr;
+    while (pState != nullptr)
+    {
+        AFX_THREAD_STATE* pNext = pState->pNextState;
+        DeleteThreadState(pState);
+        pState = pNext;
+    }
+    ::TlsFree(g_dwSlot);
+}
+
+// A process that is ending (pReserved non-null) frees nothing: its other
+// threads are gone, maybe in the middle of a change to the list, and its
+// static objects may still use the states as they are destroyed.
+void NTAPI ThreadStateCallback(PVOID, DWORD dwReason, PVOID pReserved)
+{
+    if (dwReason == DLL_THREAD_DETACH)
+        FreeThreadState();
+    else if (dwReason == DLL_PROCESS_DETACH && pReserved == nullptr)
+        FreeAllThreadStates();
+}
+
+// The loader calls the callbacks of this section, the module's TLS directory,
+// for every thread that ends and when the module goes, in a program and in a
+// DLL alike.
+__attribute__((used, section(".CRT$XLP"))) const PIMAGE_TLS_CALLBACK g_pfnThreadStateCallback =
+    ThreadStateCallback;
+
+} // namespace
+
+AFX_MODULE_STATE& AfxGetModuleState()
+{
+    // Constant-initialised and trivially destroyed: ready before any static
+    // object of the module is constructed, and usable in their destructors.
+    static AFX_MODULE_STATE state;
+    return state;
+}
+
+AFX_MODULE_STATE* AFXAPI AfxGetStaticModuleState()
+{
+    return &AfxGetModuleState();
+}
+
+AFX_THREAD_STATE& AfxGetThreadState()
+{
+    ::InitOnceExecuteOnce(&g_slotOnce, AllocateSlot, nullptr, nullptr);
+    // Without a slot (none left, or the DLL's static objects being destroyed
+    // after its states went) one state serves, and stays.
+    if (g_dwSlot == TLS_OUT_OF_INDEXES || g_bUnloaded)
+    {
+        static AFX_THREAD_STATE* const pShared = new AFX_THREAD_STATE;
+        return *pShared;
+    }
+    if (auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(g_dwSlot)))
+        return *pState;
+    auto* pState = new AFX_THREAD_STATE;
+    ::TlsSetValue(g_dwSlot, pState);
+    ::AcquireSRWLockExclusive(&g_statesLock);
+    pState->pNextState = g_pFirstState;
+    if (g_pFirstState != nullptr)
+        g_pFirstState->pPrevState = pState;
+    g_pFirstState = pState;
+    ::ReleaseSRWLockExclusive(&g_statesLock);
+    return *pState;
+}
+
+void AfxDeleteTempObjects(int nLevel)
+{
+    DeleteTempObjects(AfxGetThreadState(), nLevel);
 }
 
 void AfxInitCommonControls()
@@ -123,7 +212,10 @@ BOOL AfxWalkPreTranslateTree(MSG* pMsg)
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
     const AFX_MODULE_STATE& state = AfxGetModuleState();
-    return state.hInstance != nullptr ? state.hInstance : ::GetModuleHandle(nullptr);
+    // Until AfxWinMain says otherwise, the module that this copy of the class
+    // library is part of: the program, or a DLL that links it, whose
+    // resources are its own.
+    return state.hInstance != nullptr ? state.hInstance : reinterpret_cast<HINSTANCE>(&__ImageBase);
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle()

@@ -213,6 +213,10 @@ struct AFX_THREAD_STATE
     // The last mouse move, so that a repeated one does not count as activity.
     UINT nLastMouseMessage = 0;
     POINT ptLastMouse = {};
+
+    // The module's list of every thread's state.
+    AFX_THREAD_STATE* pPrevState = nullptr; // not owned
+    AFX_THREAD_STATE* pNextState = nullptr; // not owned
 };
 
 // Ready before any static object of the program is constructed, whatever the
@@ -221,7 +225,9 @@ struct AFX_THREAD_STATE
 AFX_MODULE_STATE& AfxGetModuleState();
 
 // The calling thread's state, made on its first use and freed when the
-// thread ends. Static objects destroyed after that get a fresh, empty one.
+// thread ends, or when the DLL that holds this copy of the class library is
+// unloaded first. A process that ends frees none, so that static objects may
+// use it in their destructors.
 AFX_THREAD_STATE& AfxGetThreadState();
 
 // Deletes the temporary wrappers made at nLevel or deeper.

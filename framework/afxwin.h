@@ -356,7 +356,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    HWND GetModalOwner() const;
+    // The window that owns the dialog, and the main window's top-level window,
+    // which waits too (null when it is the owner or there is none).
+    HWND GetModalOwner(HWND* phWndTop) const;
     void RunModalLoop();
     bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
 
@@ -451,6 +453,25 @@ private:
 
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
+
+// Module state. Each module that links the class library, the program and
+// each DLL, has a state of its own, whose instance and resource handles are
+// that module's: a DLL finds its own templates, bitmaps and strings without a
+// word. AFX_MANAGE_STATE(AfxGetStaticModuleState()) at the start of a DLL's
+// exported functions, as the platform's class library asks of a DLL, has
+// nothing left to switch, and keeps such code building unchanged.
+struct AFX_MODULE_STATE;
+AFX_MODULE_STATE* AFXAPI AfxGetStaticModuleState();
+
+class AFX_MAINTAIN_STATE2
+{
+public:
+    explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE*) {}
+    AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
+    AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+};
+
+#define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 _ctlState(p);
 
 // The program's start, called by its _tWinMain (WinMain in a narrow build,
 // wWinMain in a wide one, which MinGW links with -municode): initialises the

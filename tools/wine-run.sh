@@ -107,7 +107,17 @@ dpi=${PELLAVIN_DPI:-96}
 if [ ! -f "$prefix/.pellavin-ready" ]; then
     templates=${PELLAVIN_WINE_TEMPLATES:-$(dirname "$prefix")/wine-templates}
     template=$templates/$WINEARCH-$graphics-$locale-${dpi}dpi
-    locked "$template" make_prefix "$template"
+    # Only the registry tells prefixes of two locales apart, and Wine rewrites
+    # its locale keys at the first start under another locale: so a template of
+    # another locale is a hard-linked copy of the en_US one of the same DPI,
+    # not a gigabyte of its own.
+    base=$templates/$WINEARCH-$graphics-en_US.UTF-8-${dpi}dpi
+    if [ "$template" = "$base" ]; then
+        locked "$template" make_prefix "$template"
+    else
+        locale=en_US.UTF-8 locked "$base" make_prefix "$base"
+        locked "$template" clone_prefix "$base" "$template"
+    fi
     locked "$prefix" clone_prefix "$template" "$prefix"
 fi
 

@@ -345,6 +345,65 @@ TEST(DialogTest, WithoutAParentTheMainWindowsLastActivePopupOwns)
     EXPECT_TRUE(IsWindowEnabled(mainWindow.Handle()));
 }
 
+// Who waits while a dialog runs: its owner and the main window, whichever
+// window the user was in. A modeless window of the main window's (a palette)
+// that was active last owns a dialog without a parent.
+struct ModalOwnerCase
+{
+    const char* name;
+    bool paletteIsParent;    // else the dialog has no parent
+    bool mainDisabledBefore; // as under another modal dialog
+};
+
+const ModalOwnerCase kModalOwnerCases[] = {
+    {"no parent, the palette active last", false, false},
+    {"the palette as parent", true, false},
+    {"no parent, the main window disabled already", false, true},
+};
+
+TEST(DialogTest, TheOwnerAndTheMainWindowWaitWhileADialogRuns)
+{
+    for (const ModalOwnerCase& test : kModalOwnerCases)
+    {
+        SCOPED_TRACE(test.name);
+        OwnerWindow mainWindow;
+        CWinApp app;
+        app.m_pMainWnd = mainWindow.Get();
+        CWnd palette;
+        palette.Attach(CreateTestWindow(WS_POPUP | WS_CAPTION | WS_VISIBLE, mainWindow.Handle()));
+        SetActiveWindow(palette.m_hWnd);
+        ASSERT_EQ(GetLastActivePopup(mainWindow.Handle()), palette.m_hWnd);
+        if (test.mainDisabledBefore)
+            EnableWindow(mainWindow.Handle(), FALSE);
+
+        CProbeDialog dlg(IDD_TEST_BUTTONS, test.paletteIsParent ? &palette : nullptr);
+        HWND ownerWhileShown = nullptr;
+        bool mainEnabledWhileShown = true;
+        bool paletteEnabledWhileShown = true;
+        auto schedule = ScheduleOnModalLoop(std::vector<ModalStep>{
+            [&]
+            {
+                if (!IsShown(dlg))
+                    return false;
+                ownerWhileShown = GetWindow(dlg.m_hWnd, GW_OWNER);
+                mainEnabledWhileShown = IsWindowEnabled(mainWindow.Handle()) != FALSE;
+                paletteEnabledWhileShown = IsWindowEnabled(palette.m_hWnd) != FALSE;
+                return ClickButton(dlg.m_hWnd, IDOK);
+            },
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+
+        EXPECT_EQ(ownerWhileShown, palette.m_hWnd);
+        EXPECT_FALSE(paletteEnabledWhileShown);
+        EXPECT_FALSE(mainEnabledWhileShown) << "the user could close the document underneath";
+        // What the dialog disabled is enabled again, and only that.
+        EXPECT_TRUE(IsWindowEnabled(palette.m_hWnd));
+        EXPECT_EQ(IsWindowEnabled(mainWindow.Handle()) != FALSE, !test.mainDisabledBefore);
+        EXPECT_EQ(GetActiveWindow(), palette.m_hWnd);
+        palette.DestroyWindow();
+    }
+}
+
 // An application that handles F5 as an accelerator of its own.
 class CAcceleratorApp : public CWinApp
 {

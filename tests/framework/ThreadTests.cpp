@@ -5,6 +5,7 @@
 
 #include <FrameworkState.h>
 #include <ModalDriver.h>
+#include <ResourceCounts.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,20 @@ TEST(ThreadTest, DialogsOnTwoThreadsKeepTheirOwnObjects)
     // Each thread knows the objects of its own windows only.
     EXPECT_TRUE(otherDialogUnknownHere);
     EXPECT_FALSE(other.sawTestThreadsObject);
+}
+
+// A thread's state, with the window objects it made outside any modal loop,
+// goes when the thread ends, however it was started.
+TEST(ThreadTest, EndedThreadsLeaveNoBlocks)
+{
+    for (ThreadKind kind : {ThreadKind::kStdThread, ThreadKind::kCreateThread})
+    {
+        SCOPED_TRACE(Describe(kind));
+        const int threads = 100;
+        const long growth =
+            HeapGrowthOverThreads(kind, threads, [] { CWnd::FromHandle(GetDesktopWindow()); });
+        EXPECT_LT(growth, threads / 2) << growth << " blocks left by " << threads << " threads";
+    }
 }
 
 } // namespace

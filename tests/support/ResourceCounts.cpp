@@ -1,5 +1,11 @@
 #include "ResourceCounts.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace pellavin::test
 {
 
@@ -96,6 +102,73 @@ int CountGdiObjects()
             ++inUse;
     }
     return inUse;
+}
+
+long CountHeapBlocks()
+{
+    // Room for heaps made meanwhile; the vector's own block is counted alike
+    // at every call.
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    heaps.resize(std::min<size_t>(count, heaps.size()));
+    long blocks = 0;
+    for (HANDLE heap : heaps)
+    {
+        if (!HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heap, &entry))
+        {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0)
+                ++blocks;
+        }
+        HeapUnlock(heap);
+    }
+    return blocks;
+}
+
+const char* Describe(ThreadKind kind)
+{
+    return kind == ThreadKind::kStdThread ? "std::thread" : "CreateThread";
+}
+
+namespace
+{
+
+DWORD WINAPI RunWork(LPVOID work)
+{
+    (*static_cast<const std::function<void()>*>(work))();
+    return 0;
+}
+
+void RunOnThread(ThreadKind kind, const std::function<void()>& work)
+{
+    if (kind == ThreadKind::kStdThread)
+    {
+        std::thread(work).join();
+        return;
+    }
+    HANDLE thread =
+        CreateThread(nullptr, 0, RunWork, const_cast<std::function<void()>*>(&work), 0, nullptr);
+    if (thread == nullptr)
+    {
+        ADD_FAILURE() << "CreateThread failed, error " << GetLastError();
+        return;
+    }
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+} // namespace
+
+long HeapGrowthOverThreads(ThreadKind kind, int threads, const std::function<void()>& work)
+{
+    for (int i = 0; i < 3; ++i)
+        RunOnThread(kind, work);
+    const long before = CountHeapBlocks();
+    for (int i = 0; i < threads; ++i)
+        RunOnThread(kind, work);
+    return CountHeapBlocks() - before;
 }
 
 } // namespace pellavin::test

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+
 namespace pellavin::test
 {
 
@@ -28,5 +30,24 @@ bool IsImageListAlive(HIMAGELIST list);
 // screen DCs stay cached: take the baseline after one run of the code under
 // test, then compare.
 int CountGdiObjects();
+
+// Blocks in use on every heap of the process (GetProcessHeaps): under Wine
+// the MinGW runtime's new and malloc do not take their memory from
+// GetProcessHeap().
+long CountHeapBlocks();
+
+enum class ThreadKind
+{
+    kStdThread,
+    kCreateThread,
+};
+
+const char* Describe(ThreadKind kind);
+
+// Runs the work on `threads` threads of the kind, one after the other, each
+// ended before the next starts, and returns how many more heap blocks are in
+// use afterwards. A few threads run first, so that what the first threads of
+// a process leave for good is not counted.
+long HeapGrowthOverThreads(ThreadKind kind, int threads, const std::function<void()>& work);
 
 } // namespace pellavin::test
