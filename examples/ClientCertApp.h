@@ -1,5 +1,6 @@
-// CClientCertApp: a small program that lets its user choose a client
-// certificate from the local machine's "My" store and says which one it was.
+// CClientCertApp: a small program whose main dialog lets its user choose a
+// client certificate from the local machine's "My" store and says which one
+// it was.
 #pragma once
 
 #include <afxwin.h>
@@ -13,9 +14,6 @@ public:
     virtual BOOL InitInstance();
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    void ShowMessage(const CString& strText) const;
 };
 
 extern CClientCertApp theApp;

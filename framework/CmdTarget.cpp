@@ -42,6 +42,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         ASSERT(pExtra != nullptr);
         (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(pEntry->pfn))(static_cast<CCmdUI*>(pExtra));
         return TRUE;
+    case AfxSigCmd_RANGE:
+        (this->*AfxMsgFn<void (CCmdTarget::*)(UINT)>(pEntry->pfn))(nID);
+        return TRUE;
     case AfxSigNotify_v:
     {
         ASSERT(pExtra != nullptr);

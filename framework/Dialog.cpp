@@ -1,4 +1,4 @@
-// CDialog and its modal loop, and dialog data exchange.
+// CDialog and its modal loop.
 #include "FrameworkState.h"
 #include "afxpriv.h"
 
@@ -13,26 +13,6 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM)
 }
 
 } // namespace
-
-CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-    ASSERT(pDlgWnd != nullptr);
-}
-
-HWND CDataExchange::PrepareCtrl(int nIDC)
-{
-    HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
-    ASSERT(hWndCtrl != nullptr); // the template has no control with that id
-    return hWndCtrl;
-}
-
-void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
-{
-    if (rControl.m_hWnd != nullptr)
-        return;
-    VERIFY(rControl.SubclassWindow(pDX->PrepareCtrl(nIDC)));
-}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
@@ -223,6 +203,38 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     Default();
     return OnInitDialog();
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    ASSERT(::IsWindow(m_hWnd));
+    ASSERT(pWndCtrl != nullptr);
+    if (pWndCtrl != nullptr)
+        ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
+}
+
+void CDialog::NextDlgCtrl() const
+{
+    ASSERT(::IsWindow(m_hWnd));
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    ASSERT(::IsWindow(m_hWnd));
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, FALSE);
+}
+
+DWORD CDialog::GetDefID() const
+{
+    ASSERT(::IsWindow(m_hWnd));
+    return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
+}
+
+void CDialog::SetDefID(UINT nID)
+{
+    ASSERT(::IsWindow(m_hWnd));
+    ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
 }
 
 void CDialog::OnOK()

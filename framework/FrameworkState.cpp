@@ -82,8 +82,10 @@ void FreeAllThreadStates()
     if (g_dwSlot == TLS_OUT_OF_INDEXES)
         return;
     g_bUnloaded = true;
+    ::AcquireSRWLockExclusive(&g_statesLock);
     AFX_THREAD_STATE* pState = g_pFirstState;
     g_pFirstState = nullptr;
+    ::ReleaseSRWLockExclusive(&g_statesLock);
     while (pState != nullptr)
     {
         AFX_THREAD_STATE* pNext = pState->pNextState;
@@ -93,14 +95,32 @@ void FreeAllThreadStates()
     ::TlsFree(g_dwSlot);
 }
 
-// A process that is ending (pReserved non-null) frees nothing: its other
-// threads are gone, maybe in the middle of a change to the list, and its
-// static objects may still use the states as they are destroyed.
-void NTAPI ThreadStateCallback(PVOID, DWORD dwReason, PVOID pReserved)
+// Whether the process is ending, rather than a DLL being unloaded. The
+// loader need not pass a TLS callback the reserved pointer it passes DllMain,
+// so ntdll is asked as well.
+bool IsProcessEnding(PVOID pReserved)
+{
+    if (pReserved != nullptr)
+        return true;
+    using PFN_SHUTDOWN = BOOLEAN(NTAPI*)();
+    HMODULE hNtdll = ::GetModuleHandle(_T("ntdll.dll"));
+    const auto pfnShutdown = hNtdll != nullptr
+                                 ? reinterpret_cast<PFN_SHUTDOWN>(reinterpret_cast<void*>(
+                                       ::GetProcAddress(hNtdll, "RtlDllShutdownInProgress")))
+                                 : nullptr;
+    return pfnShutdown != nullptr && pfnShutdown() != FALSE;
+}
+
+// A process that is ending frees nothing, nor does a program, which goes only
+// with its process: the other threads are gone, maybe in the middle of using
+// their states or of a change to the list, and static objects may still use
+// the states as they are destroyed.
+void NTAPI ThreadStateCallback(PVOID hModule, DWORD dwReason, PVOID pReserved)
 {
     if (dwReason == DLL_THREAD_DETACH)
         FreeThreadState();
-    else if (dwReason == DLL_PROCESS_DETACH && pReserved == nullptr)
+    else if (dwReason == DLL_PROCESS_DETACH && hModule != ::GetModuleHandle(nullptr) &&
+             !IsProcessEnding(pReserved))
         FreeAllThreadStates();
 }
 

@@ -1,9 +1,12 @@
 // CStringA and CStringW.
 #include "afx.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 namespace
 {
@@ -50,6 +53,79 @@ int LoadStringResource(HINSTANCE hInstance, UINT nID, char* pszBuffer, int nBuff
 int LoadStringResource(HINSTANCE hInstance, UINT nID, wchar_t* pszBuffer, int nBufferMax)
 {
     return ::LoadStringW(hInstance, nID, pszBuffer, nBufferMax);
+}
+
+int CompareStringsNoCase(const char* psz1, const char* psz2)
+{
+    return ::_stricmp(psz1, psz2);
+}
+
+int CompareStringsNoCase(const wchar_t* psz1, const wchar_t* psz2)
+{
+    return ::_wcsicmp(psz1, psz2);
+}
+
+// The C runtime's own formatting (msvcrt), not the standard C++ library's:
+// only it reads %s as a string of the format's own width in wide formats.
+int FormattedLength(const char* pszFormat, va_list args)
+{
+    return ::_vscprintf(pszFormat, args);
+}
+
+int FormattedLength(const wchar_t* pszFormat, va_list args)
+{
+    return ::_vscwprintf(pszFormat, args);
+}
+
+int FormatInto(char* pszBuffer, int nLength, const char* pszFormat, va_list args)
+{
+    return ::_vsnprintf(pszBuffer, static_cast<size_t>(nLength), pszFormat, args);
+}
+
+int FormatInto(wchar_t* pszBuffer, int nLength, const wchar_t* pszFormat, va_list args)
+{
+    return ::_vsnwprintf(pszBuffer, static_cast<size_t>(nLength), pszFormat, args);
+}
+
+bool IsSpace(char ch)
+{
+    return std::isspace(static_cast<unsigned char>(ch)) != 0;
+}
+
+bool IsSpace(wchar_t ch)
+{
+    return std::iswspace(static_cast<wint_t>(ch)) != 0;
+}
+
+void UpperInPlace(char* pch, int nLength)
+{
+    ::CharUpperBuffA(pch, static_cast<DWORD>(nLength));
+}
+
+void UpperInPlace(wchar_t* pch, int nLength)
+{
+    ::CharUpperBuffW(pch, static_cast<DWORD>(nLength));
+}
+
+void LowerInPlace(char* pch, int nLength)
+{
+    ::CharLowerBuffA(pch, static_cast<DWORD>(nLength));
+}
+
+void LowerInPlace(wchar_t* pch, int nLength)
+{
+    ::CharLowerBuffW(pch, static_cast<DWORD>(nLength));
+}
+
+// Whether ch is one of the characters of the set; a null set holds none.
+template <typename XCHAR> bool IsOneOf(XCHAR ch, const XCHAR* pszSet)
+{
+    if (pszSet == nullptr)
+        return false;
+    for (; *pszSet != 0; ++pszSet)
+        if (*pszSet == ch)
+            return true;
+    return false;
 }
 
 template <typename XCHAR> const XCHAR* EmptyString()
@@ -242,6 +318,406 @@ template <typename BaseType> BOOL CStringT<BaseType>::LoadString(HINSTANCE hInst
 template <typename BaseType> int CStringT<BaseType>::Compare(PCXSTR psz) const
 {
     return CompareStrings(GetString(), psz != nullptr ? psz : EmptyString<XCHAR>());
+}
+
+template <typename BaseType> int CStringT<BaseType>::CompareNoCase(PCXSTR psz) const
+{
+    return CompareStringsNoCase(GetString(), psz != nullptr ? psz : EmptyString<XCHAR>());
+}
+
+template <typename BaseType> void CStringT<BaseType>::Format(PCXSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+}
+
+template <typename BaseType> void CStringT<BaseType>::Format(UINT nFormatID, ...)
+{
+    CStringT strFormat;
+    if (!strFormat.LoadString(nFormatID))
+    {
+        TRACE("CString format: no string-table entry %u\n", nFormatID);
+        return;
+    }
+    va_list args;
+    va_start(args, nFormatID);
+    FormatV(strFormat.GetString(), args);
+    va_end(args);
+}
+
+template <typename BaseType> void CStringT<BaseType>::FormatV(PCXSTR pszFormat, va_list args)
+{
+    // The arguments may point into this string: format beside it first.
+    CStringT strResult;
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const bool bFormatted = strResult.FormatAppended(pszFormat, argsCopy);
+    va_end(argsCopy);
+    if (bFormatted)
+        *this = static_cast<CStringT&&>(strResult);
+}
+
+template <typename BaseType> void CStringT<BaseType>::AppendFormat(PCXSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    AppendFormatV(pszFormat, args);
+    va_end(args);
+}
+
+template <typename BaseType> void CStringT<BaseType>::AppendFormat(UINT nFormatID, ...)
+{
+    CStringT strFormat;
+    if (!strFormat.LoadString(nFormatID))
+    {
+        TRACE("CString format: no string-table entry %u\n", nFormatID);
+        return;
+    }
+    va_list args;
+    va_start(args, nFormatID);
+    AppendFormatV(strFormat.GetString(), args);
+    va_end(args);
+}
+
+template <typename BaseType> void CStringT<BaseType>::AppendFormatV(PCXSTR pszFormat, va_list args)
+{
+    CStringT strFormatted;
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const bool bFormatted = strFormatted.FormatAppended(pszFormat, argsCopy);
+    va_end(argsCopy);
+    if (bFormatted)
+        *this += strFormatted;
+}
+
+template <typename BaseType> bool CStringT<BaseType>::FormatAppended(PCXSTR pszFormat, va_list args)
+{
+    ASSERT(pszFormat != nullptr);
+    if (pszFormat == nullptr)
+        return false;
+    va_list argsMeasured;
+    va_copy(argsMeasured, args);
+    const int nLength = FormattedLength(pszFormat, argsMeasured);
+    va_end(argsMeasured);
+    if (nLength < 0)
+        return false;
+    const int nOld = m_nLength;
+    PXSTR pszBuffer = GetBuffer(nOld + nLength);
+    // Room for the terminator too: the runtime writes it only when it fits.
+    const int nWritten = FormatInto(pszBuffer + nOld, nLength + 1, pszFormat, args);
+    if (nWritten != nLength)
+    {
+        ReleaseBuffer(nOld);
+        return false;
+    }
+    ReleaseBuffer(nOld + nLength);
+    return true;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Find(XCHAR ch, int iStart) const noexcept
+{
+    if (iStart < 0)
+        iStart = 0;
+    PCXSTR psz = GetString();
+    for (int i = iStart; i < m_nLength; ++i)
+        if (psz[i] == ch)
+            return i;
+    return -1;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Find(PCXSTR pszSub, int iStart) const noexcept
+{
+    if (iStart < 0)
+        iStart = 0;
+    if (pszSub == nullptr || iStart > m_nLength)
+        return -1;
+    const int nSub = StringLength(pszSub);
+    PCXSTR psz = GetString();
+    for (int i = iStart; i + nSub <= m_nLength; ++i)
+        if (std::memcmp(psz + i, pszSub, static_cast<size_t>(nSub) * sizeof(XCHAR)) == 0)
+            return i;
+    return -1;
+}
+
+template <typename BaseType> int CStringT<BaseType>::ReverseFind(XCHAR ch) const noexcept
+{
+    PCXSTR psz = GetString();
+    for (int i = m_nLength - 1; i >= 0; --i)
+        if (psz[i] == ch)
+            return i;
+    return -1;
+}
+
+template <typename BaseType> int CStringT<BaseType>::FindOneOf(PCXSTR pszCharSet) const noexcept
+{
+    PCXSTR psz = GetString();
+    for (int i = 0; i < m_nLength; ++i)
+        if (IsOneOf(psz[i], pszCharSet))
+            return i;
+    return -1;
+}
+
+template <typename BaseType> CStringT<BaseType> CStringT<BaseType>::Mid(int iFirst) const
+{
+    return Mid(iFirst, m_nLength);
+}
+
+template <typename BaseType>
+CStringT<BaseType> CStringT<BaseType>::Mid(int iFirst, int nCount) const
+{
+    if (iFirst < 0)
+        iFirst = 0;
+    if (iFirst > m_nLength)
+        iFirst = m_nLength;
+    if (nCount < 0)
+        nCount = 0;
+    if (nCount > m_nLength - iFirst)
+        nCount = m_nLength - iFirst;
+    return CStringT(GetString() + iFirst, nCount);
+}
+
+template <typename BaseType> CStringT<BaseType> CStringT<BaseType>::Left(int nCount) const
+{
+    return Mid(0, nCount);
+}
+
+template <typename BaseType> CStringT<BaseType> CStringT<BaseType>::Right(int nCount) const
+{
+    if (nCount < 0)
+        nCount = 0;
+    if (nCount > m_nLength)
+        nCount = m_nLength;
+    return Mid(m_nLength - nCount, nCount);
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::Trim(XCHAR chTarget)
+{
+    return TrimRight(chTarget).TrimLeft(chTarget);
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::Trim(PCXSTR pszTargets)
+{
+    return TrimRight(pszTargets).TrimLeft(pszTargets);
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimLeft()
+{
+    int n = 0;
+    while (n < m_nLength && IsSpace(m_pszData[n]))
+        ++n;
+    Splice(0, n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimLeft(XCHAR chTarget)
+{
+    int n = 0;
+    while (n < m_nLength && m_pszData[n] == chTarget)
+        ++n;
+    Splice(0, n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimLeft(PCXSTR pszTargets)
+{
+    int n = 0;
+    while (n < m_nLength && IsOneOf(m_pszData[n], pszTargets))
+        ++n;
+    Splice(0, n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimRight()
+{
+    int n = m_nLength;
+    while (n > 0 && IsSpace(m_pszData[n - 1]))
+        --n;
+    Splice(n, m_nLength - n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimRight(XCHAR chTarget)
+{
+    int n = m_nLength;
+    while (n > 0 && m_pszData[n - 1] == chTarget)
+        --n;
+    Splice(n, m_nLength - n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimRight(PCXSTR pszTargets)
+{
+    int n = m_nLength;
+    while (n > 0 && IsOneOf(m_pszData[n - 1], pszTargets))
+        --n;
+    Splice(n, m_nLength - n, nullptr, 0);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::MakeUpper()
+{
+    if (m_nLength > 0)
+        UpperInPlace(m_pszData, m_nLength);
+    return *this;
+}
+
+template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::MakeLower()
+{
+    if (m_nLength > 0)
+        LowerInPlace(m_pszData, m_nLength);
+    return *this;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Replace(XCHAR chOld, XCHAR chNew)
+{
+    int nCount = 0;
+    for (int i = 0; i < m_nLength; ++i)
+    {
+        if (m_pszData[i] != chOld)
+            continue;
+        m_pszData[i] = chNew;
+        ++nCount;
+    }
+    return nCount;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Replace(PCXSTR pszOld, PCXSTR pszNew)
+{
+    const int nOld = pszOld != nullptr ? StringLength(pszOld) : 0;
+    if (nOld == 0)
+        return 0;
+    // Either argument may point into this string: work from copies.
+    const CStringT strOld(pszOld, nOld);
+    const CStringT strNew(pszNew);
+    CStringT strResult;
+    int nCount = 0;
+    int iFrom = 0;
+    for (int iFound = Find(strOld.GetString()); iFound >= 0;
+         iFound = Find(strOld.GetString(), iFound + nOld))
+    {
+        strResult.Append(GetString() + iFrom, iFound - iFrom);
+        strResult += strNew;
+        iFrom = iFound + nOld;
+        ++nCount;
+    }
+    if (nCount == 0)
+        return 0;
+    strResult.Append(GetString() + iFrom, m_nLength - iFrom);
+    *this = static_cast<CStringT&&>(strResult);
+    return nCount;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Remove(XCHAR chRemove)
+{
+    int nKept = 0;
+    for (int i = 0; i < m_nLength; ++i)
+        if (m_pszData[i] != chRemove)
+            m_pszData[nKept++] = m_pszData[i];
+    const int nRemoved = m_nLength - nKept;
+    if (m_pszData != nullptr)
+        m_pszData[nKept] = 0;
+    m_nLength = nKept;
+    return nRemoved;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Insert(int iIndex, XCHAR ch)
+{
+    if (iIndex < 0)
+        iIndex = 0;
+    if (iIndex > m_nLength)
+        iIndex = m_nLength;
+    Splice(iIndex, 0, &ch, 1);
+    return m_nLength;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Insert(int iIndex, PCXSTR psz)
+{
+    if (iIndex < 0)
+        iIndex = 0;
+    if (iIndex > m_nLength)
+        iIndex = m_nLength;
+    if (psz == nullptr)
+        return m_nLength;
+    const CStringT strInserted(psz); // psz may point into this string
+    Splice(iIndex, 0, strInserted.GetString(), strInserted.GetLength());
+    return m_nLength;
+}
+
+template <typename BaseType> int CStringT<BaseType>::Delete(int iIndex, int nCount)
+{
+    if (iIndex < 0)
+        iIndex = 0;
+    if (iIndex > m_nLength)
+        iIndex = m_nLength;
+    if (nCount < 0)
+        nCount = 0;
+    if (nCount > m_nLength - iIndex)
+        nCount = m_nLength - iIndex;
+    Splice(iIndex, nCount, nullptr, 0);
+    return m_nLength;
+}
+
+template <typename BaseType>
+CStringT<BaseType> CStringT<BaseType>::Tokenize(PCXSTR pszTokens, int& iStart) const
+{
+    if (iStart < 0 || iStart >= m_nLength)
+    {
+        iStart = -1;
+        return CStringT();
+    }
+    PCXSTR psz = GetString();
+    int iFirst = iStart;
+    while (iFirst < m_nLength && IsOneOf(psz[iFirst], pszTokens))
+        ++iFirst;
+    if (iFirst >= m_nLength)
+    {
+        iStart = -1;
+        return CStringT();
+    }
+    int iEnd = iFirst;
+    while (iEnd < m_nLength && !IsOneOf(psz[iEnd], pszTokens))
+        ++iEnd;
+    iStart = iEnd + 1;
+    return CStringT(psz + iFirst, iEnd - iFirst);
+}
+
+template <typename BaseType>
+typename CStringT<BaseType>::XCHAR CStringT<BaseType>::GetAt(int iChar) const
+{
+    ASSERT(iChar >= 0 && iChar < m_nLength);
+    if (iChar < 0 || iChar >= m_nLength)
+        return 0;
+    return m_pszData[iChar];
+}
+
+template <typename BaseType> void CStringT<BaseType>::SetAt(int iChar, XCHAR ch)
+{
+    ASSERT(iChar >= 0 && iChar < m_nLength);
+    if (iChar < 0 || iChar >= m_nLength)
+        return;
+    m_pszData[iChar] = ch;
+}
+
+template <typename BaseType>
+void CStringT<BaseType>::Splice(int iFirst, int nCount, PCXSTR pch, int nLength)
+{
+    if (nCount == 0 && nLength == 0)
+        return;
+    const int nNewLength = m_nLength - nCount + nLength;
+    Reserve(nNewLength);
+    std::memmove(m_pszData + iFirst + nLength, m_pszData + iFirst + nCount,
+                 static_cast<size_t>(m_nLength - iFirst - nCount) * sizeof(XCHAR));
+    if (nLength > 0)
+        std::memcpy(m_pszData + iFirst, pch, static_cast<size_t>(nLength) * sizeof(XCHAR));
+    m_nLength = nNewLength;
+    m_pszData[m_nLength] = 0;
 }
 
 template <typename BaseType> void CStringT<BaseType>::Assign(PCXSTR pch, int nLength)

@@ -76,6 +76,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 CWnd::~CWnd()
 {
+    if (IsInsertAfterStandIn())
+        return;
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
         DestroyWindow();
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
@@ -415,7 +417,7 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
     ASSERT(::IsWindow(m_hWnd));
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
-    return TRUE;
+    return !AfxExchangeStopped(&dx);
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}
@@ -469,6 +471,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         break;
     case AfxSig_l_w_l:
         lResult = (this->*AfxMsgFn<LRESULT (CWnd::*)(WPARAM, LPARAM)>(pEntry->pfn))(wParam, lParam);
+        break;
+    case AfxSig_v_up:
+        (this->*AfxMsgFn<void (CWnd::*)(UINT_PTR)>(pEntry->pfn))(static_cast<UINT_PTR>(wParam));
+        break;
+    case AfxSig_v_u_ii:
+        (this->*AfxMsgFn<void (CWnd::*)(UINT, int, int)>(pEntry->pfn))(
+            static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
         break;
     default:
         ASSERT(FALSE);

@@ -15,13 +15,28 @@
 // message box that could wait for a person.
 void AFXAPI AfxAssertFailedLine(const char* lpszFileName, int nLine, const char* lpszExpression);
 
+// TRACE writes printf-formatted text, narrow or wide, to the debugger's
+// output; like ASSERT, it is there in Debug builds only (without NDEBUG), and
+// its arguments are not evaluated in Release builds. AfxDebugBreak stops in
+// the debugger there; without one attached the program ends.
+void __cdecl AfxTrace(const char* pszFormat, ...);
+void __cdecl AfxTrace(const wchar_t* pszFormat, ...);
+
 #ifdef NDEBUG
 #define ASSERT(f) ((void)0)
 #define VERIFY(f) ((void)(f))
+#define TRACE(...) ((void)0)
+#define AfxDebugBreak() ((void)0)
 #else
 #define ASSERT(f) ((f) ? (void)0 : AfxAssertFailedLine(__FILE__, __LINE__, #f))
 #define VERIFY(f) ASSERT(f)
+#define TRACE(...) AfxTrace(__VA_ARGS__)
+#define AfxDebugBreak() ::DebugBreak()
 #endif
+#define TRACE0(sz) TRACE(sz)
+#define TRACE1(sz, p1) TRACE(sz, p1)
+#define TRACE2(sz, p1, p2) TRACE(sz, p1, p2)
+#define TRACE3(sz, p1, p2, p3) TRACE(sz, p1, p2, p3)
 
 // The module that resources come from (the program's own unless changed), and
 // the module that holds a given resource.

@@ -6,6 +6,7 @@
 
 #include "afx.h"
 
+#include <cstdarg>
 #include <type_traits>
 
 template <typename BaseType> class CStringT
@@ -55,6 +56,70 @@ public:
 
     // Like strcmp: negative, zero or positive.
     int Compare(PCXSTR psz) const;
+    // The same, with letters of either case taken as equal (_stricmp, _wcsicmp).
+    int CompareNoCase(PCXSTR psz) const;
+
+    // printf formatting through the C runtime's own functions, whose
+    // conversions are the platform's: %s is a string of the format's width,
+    // %S one of the other width, %hs always narrow and %ls always wide. The
+    // length is measured first, so any length fits. Objects cannot pass
+    // through "...": give GetString() or (LPCTSTR)str. A format that the
+    // runtime rejects leaves the string as it was.
+    void Format(PCXSTR pszFormat, ...);
+    // The format is the string-table entry nFormatID; without it the string
+    // is left as it was.
+    void Format(UINT nFormatID, ...);
+    void FormatV(PCXSTR pszFormat, va_list args);
+    void AppendFormat(PCXSTR pszFormat, ...);
+    void AppendFormat(UINT nFormatID, ...);
+    void AppendFormatV(PCXSTR pszFormat, va_list args);
+
+    // Zero-based index of the first match at or after iStart, or -1; -1 too
+    // when iStart is past the end.
+    int Find(XCHAR ch, int iStart = 0) const noexcept;
+    int Find(PCXSTR pszSub, int iStart = 0) const noexcept;
+    int ReverseFind(XCHAR ch) const noexcept;
+    int FindOneOf(PCXSTR pszCharSet) const noexcept;
+
+    // Counts and positions outside the string are cut to it.
+    CStringT Mid(int iFirst) const;
+    CStringT Mid(int iFirst, int nCount) const;
+    CStringT Left(int nCount) const;
+    CStringT Right(int nCount) const;
+
+    // Without an argument white space goes (the C runtime's isspace/iswspace).
+    CStringT& Trim();
+    CStringT& Trim(XCHAR chTarget);
+    CStringT& Trim(PCXSTR pszTargets);
+    CStringT& TrimLeft();
+    CStringT& TrimLeft(XCHAR chTarget);
+    CStringT& TrimLeft(PCXSTR pszTargets);
+    CStringT& TrimRight();
+    CStringT& TrimRight(XCHAR chTarget);
+    CStringT& TrimRight(PCXSTR pszTargets);
+
+    // Letters of the user's language too (CharUpperBuff, CharLowerBuff).
+    CStringT& MakeUpper();
+    CStringT& MakeLower();
+
+    // Each returns how many characters or substrings it replaced or removed.
+    int Replace(XCHAR chOld, XCHAR chNew);
+    int Replace(PCXSTR pszOld, PCXSTR pszNew);
+    int Remove(XCHAR chRemove);
+    // Each returns the new length; an index past the end means the end.
+    int Insert(int iIndex, XCHAR ch);
+    int Insert(int iIndex, PCXSTR psz);
+    int Delete(int iIndex, int nCount = 1);
+
+    // The next token at or after iStart, delimited by any of pszTokens;
+    // iStart moves past its delimiter. At the end: an empty string and -1.
+    CStringT Tokenize(PCXSTR pszTokens, int& iStart) const;
+
+    // The index must lie inside the string (asserted); outside it GetAt
+    // gives 0 and SetAt changes nothing.
+    XCHAR GetAt(int iChar) const;
+    void SetAt(int iChar, XCHAR ch);
+    XCHAR operator[](int iChar) const { return GetAt(iChar); }
 
     friend bool operator==(const CStringT& str1, const CStringT& str2)
     {
@@ -93,6 +158,11 @@ public:
 
 private:
     void Assign(PCXSTR pch, int nLength);
+    // Puts nLength characters of pch in place of nCount characters at iFirst.
+    void Splice(int iFirst, int nCount, PCXSTR pch, int nLength);
+    // Formats after the current text; false, and the text as it was, when the
+    // runtime rejects the format.
+    bool FormatAppended(PCXSTR pszFormat, va_list args);
     void Append(PCXSTR pch, int nLength);
     void AssignConverted(PCYSTR pch, int nLength);
     void Reserve(int nCapacity);

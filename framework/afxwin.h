@@ -25,12 +25,15 @@ typedef void (CCmdTarget::*AFX_PMSG)();
 enum AfxSig : UINT_PTR
 {
     AfxSig_end = 0,
-    AfxSig_v_v,     // window message: void ()
-    AfxSig_hcur_v,  // window message: HCURSOR ()
-    AfxSig_l_w_l,   // window message: LRESULT (WPARAM, LPARAM)
-    AfxSigCmd_v,    // command: void ()
-    AfxSigCmd_UI,   // command update: void (CCmdUI*)
-    AfxSigNotify_v, // control notification (WM_NOTIFY): void (NMHDR*, LRESULT*)
+    AfxSig_v_v,      // window message: void ()
+    AfxSig_hcur_v,   // window message: HCURSOR ()
+    AfxSig_l_w_l,    // window message: LRESULT (WPARAM, LPARAM)
+    AfxSig_v_up,     // window message: void (UINT_PTR), as WM_TIMER
+    AfxSig_v_u_ii,   // window message: void (UINT, int, int), as WM_SIZE
+    AfxSigCmd_v,     // command: void ()
+    AfxSigCmd_UI,    // command update: void (CCmdUI*)
+    AfxSigNotify_v,  // control notification (WM_NOTIFY): void (NMHDR*, LRESULT*)
+    AfxSigCmd_RANGE, // command or notification of a range of ids: void (UINT nID)
 };
 
 struct AFX_MSGMAP_ENTRY
@@ -129,6 +132,19 @@ protected:                                                                      
     {WM_QUERYDRAGICON, 0, 0, 0, AfxSig_hcur_v,                                                     \
         AfxMsgPtr(static_cast<HCURSOR (CWnd::*)()>(&ThisClass::OnQueryDragIcon))},
 
+#define ON_WM_CLOSE()                                                                              \
+    {WM_CLOSE, 0, 0, 0, AfxSig_v_v,                                                                \
+        AfxMsgPtr(static_cast<void (CWnd::*)()>(&ThisClass::OnClose))},
+
+// OnTimer(UINT_PTR nIDEvent): a UINT form compiles only where the two are one.
+#define ON_WM_TIMER()                                                                              \
+    {WM_TIMER, 0, 0, 0, AfxSig_v_up,                                                               \
+        AfxMsgPtr(static_cast<void (CWnd::*)(UINT_PTR)>(&ThisClass::OnTimer))},
+
+#define ON_WM_SIZE()                                                                               \
+    {WM_SIZE, 0, 0, 0, AfxSig_v_u_ii,                                                              \
+        AfxMsgPtr(static_cast<void (CWnd::*)(UINT, int, int)>(&ThisClass::OnSize))},
+
 #define ON_MESSAGE(message, memberFxn)                                                             \
     {message, 0, 0, 0, AfxSig_l_w_l,                                                               \
         AfxMsgPtr(static_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(                                  \
@@ -142,7 +158,35 @@ protected:                                                                      
     {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigCmd_v,                         \
         AfxMsgPtr(static_cast<void (CCmdTarget::*)()>(AfxCheckedHandler<ThisClass>(memberFxn)))},
 
+// The handler of a range of ids is told which one: void (UINT nID).
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                    \
+    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE,                          \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)(UINT)>(AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                       \
+    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE,                 \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)(UINT)>(AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                          \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast), AfxSigCmd_UI,                   \
+        AfxMsgPtr(static_cast<void (CCmdTarget::*)(CCmdUI*)>(                                      \
+            AfxCheckedHandler<ThisClass>(memberFxn)))},
+
+// Notifications that controls send their parent with WM_COMMAND.
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
+#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
+#define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
+#define ON_CBN_DBLCLK(id, memberFxn) ON_CONTROL(CBN_DBLCLK, id, memberFxn)
 
 // The control's notification with that code (NM_CUSTOMDRAW, LVN_ITEMCHANGED,
 // ...), sent to its parent as WM_NOTIFY. The handler sets *pResult to answer.
@@ -224,6 +268,44 @@ public:
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
     CWnd* GetParent() const;
+    // The top-level window that holds this one; itself when it is one.
+    CWnd* GetTopLevelParent() const;
+    static CWnd* GetDesktopWindow();
+
+    // Dialog items by id
+    void SetDlgItemText(int nID, LPCTSTR lpszString);
+    int GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const;
+    int GetDlgItemText(int nID, CString& rString) const;
+    // *lpTrans, when given, says whether the text was a number in range.
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    // Checks one button of the range and clears the others.
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+
+    // The window that had the focus before (a temporary object), or null.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
+    // Over the parent (a child window) or the owner (a pop-up), or over
+    // pAlternateOwner; over the work area when there is none, or when that
+    // window is hidden or minimised. Never beyond the work area.
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    // pWndInsertAfter: a window, or &wndTop, &wndBottom, &wndTopMost, &wndNoTopMost.
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
+    // With no caption, the application's name.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    // WM_TIMER goes to OnTimer unless lpfnTimer is given; 0 when it fails.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
+                      void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD));
+    BOOL KillTimer(UINT_PTR nIDEvent);
 
     BOOL ShowWindow(int nCmdShow);
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
@@ -292,12 +374,19 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
+    // A dialog's own processing ends it as Cancel does.
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
 
     WNDPROC m_pfnSuper = nullptr; // the window's procedure before we subclassed it
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The stand-ins of SetWindowPos's places in the Z order.
+    explicit CWnd(HWND hWndInsertAfter) : m_hWnd(hWndInsertAfter) {}
+    bool IsInsertAfterStandIn() const;
     void OnFinalDestroy();
 
     friend LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
@@ -305,27 +394,197 @@ private:
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
+// Controls: each member is the control's own message, of the build's
+// character set. The classes add no data to CWnd, so the object that
+// GetDlgItem gives can be used as one of them.
+
 class CStatic : public CWnd
 {
+public:
+    // The image shown before, which the caller destroys when it is no
+    // longer needed (the control does not).
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const;
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+    HBITMAP GetBitmap() const;
+};
+
+class CButton : public CWnd
+{
+public:
+    // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+    int GetCheck() const;
+    void SetCheck(int nCheck);
+    UINT GetState() const;
+    void SetState(BOOL bHighlight);
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const;
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+    HBITMAP GetBitmap() const;
+};
+
+class CEdit : public CWnd
+{
+public:
+    // The start in the low word, the end in the high word.
+    DWORD GetSel() const;
+    void GetSel(int& nStartChar, int& nEndChar) const;
+    void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
+    // nEndChar -1 selects to the end; nStartChar -1 selects nothing.
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
+    // 0: the most the control can hold.
+    void SetLimitText(UINT nMax);
+    UINT GetLimitText() const;
+    void LimitText(int nChars = 0);
+    int GetLineCount() const;
+    int LineLength(int nLine = -1) const;
+    int LineIndex(int nLine = -1) const;
+    // Copies at most nMaxLength characters of the line, without a terminator.
+    int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    BOOL GetModify() const;
+    void SetModify(BOOL bModified = TRUE);
+    BOOL CanUndo() const;
+    BOOL Undo();
+    void Clear();
+    void Copy();
+    void Cut();
+    void Paste();
+};
+
+// The list part answers CB_ERR (-1) for an index out of range.
+class CComboBox : public CWnd
+{
+public:
+    int AddString(LPCTSTR lpszString);
+    int InsertString(int nIndex, LPCTSTR lpszString);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    // -1 clears the selection; returns CB_ERR then, as the control does.
+    int SetCurSel(int nSelect);
+    // lpszText must hold GetLBTextLen(nIndex) + 1 characters.
+    int GetLBText(int nIndex, LPTSTR lpszText) const;
+    void GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    DWORD_PTR GetItemData(int nIndex) const;
+    int FindString(int nStartAfter, LPCTSTR lpszString) const;
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszString);
+    BOOL LimitText(int nMaxChars);
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    BOOL GetDroppedState() const;
+};
+
+// The same members as the combo box's list, with GetText for GetLBText;
+// LB_ERR (-1) for an index out of range.
+class CListBox : public CWnd
+{
+public:
+    int AddString(LPCTSTR lpszItem);
+    int InsertString(int nIndex, LPCTSTR lpszItem);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetCount() const;
+    // Of a single-selection list box.
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    // lpszBuffer must hold GetTextLen(nIndex) + 1 characters.
+    int GetText(int nIndex, LPTSTR lpszBuffer) const;
+    void GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    DWORD_PTR GetItemData(int nIndex) const;
+    int FindString(int nStartAfter, LPCTSTR lpszItem) const;
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszItem);
+    // Of a multiple-selection list box.
+    int GetSel(int nIndex) const;
+    int SetSel(int nIndex, BOOL bSelect = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int nMaxItems, LPINT rgIndex) const;
+    int GetTopIndex() const;
+    int SetTopIndex(int nIndex);
 };
 
 // Dialog data exchange
+//
+// A failed validation tells the user why in a message box, puts the focus
+// on the field (its text selected, in an edit control), and stops the
+// exchange: the DDX_ and DDV_ routines after it do nothing, so the members
+// they serve keep their values, and UpdateData returns FALSE. Nothing is
+// thrown, so DoDataExchange itself runs on to its end: code of your own that
+// comes after a routine which may fail should not count on the routines
+// before it having succeeded.
 
 class CDataExchange
 {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-    // The control's window; asserts that the dialog has it.
+    // The control's window; asserts that the dialog has it. A failure that
+    // follows puts the focus on it.
     HWND PrepareCtrl(int nIDC);
+    // The same, for an edit control, whose text a failure selects.
+    HWND PrepareEditCtrl(int nIDC);
+    // Called by a validation that failed, after telling the user why: the
+    // focus goes to the last control prepared and the exchange stops.
+    void Fail();
 
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd; // not owned
+
+private:
+    HWND m_hWndLastControl = nullptr;
+    BOOL m_bEditLastControl = FALSE;
+    bool m_bFailed = false;
+
+    // Whether a validation failed; the control prepared last (with bEdit,
+    // only if it was prepared as an edit control).
+    friend bool AfxExchangeStopped(const CDataExchange* pDX);
+    friend HWND AfxLastExchangeControl(const CDataExchange* pDX, BOOL bEdit);
 };
 
 // Attaches the member to the dialog's control the first time: the control's
 // messages go through the member's map from then on.
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// The text of an edit control (or any window), as text or read as a number;
+// one that does not read as a number of the member's type fails.
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, short& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, float& value);
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+// A check box's state: BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// The index of the checked radio button in the group that starts at nIDC
+// (the one with WS_GROUP), -1 for none.
+void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+// The index of the selected item, -1 for none.
+void AFXAPI DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+
+// Validations, each after the DDX_ routine of its member. DDV_MaxChars also
+// limits the edit control's text when the dialog is filled.
+void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars);
+void AFXAPI DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal);
+void AFXAPI DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal);
+void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
+void AFXAPI DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal);
+void AFXAPI DDV_MinMaxDWord(CDataExchange* pDX, DWORD const& value, DWORD minVal, DWORD maxVal);
+void AFXAPI DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float maxVal);
+void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal);
 
 // Dialogs
 
@@ -340,6 +599,15 @@ public:
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     void EndDialog(int nResult);
+
+    // The focus as the dialog manager moves it (default button, the text of
+    // an edit control selected).
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void NextDlgCtrl() const;
+    void PrevDlgCtrl() const;
+    // The default push button's id in the low word.
+    DWORD GetDefID() const;
+    void SetDefID(UINT nID);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -453,6 +721,15 @@ private:
 
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
+// The application's name, or null before there is an application.
+LPCTSTR AFXAPI AfxGetAppName();
+
+// A message box captioned with the application's name, over the window the
+// user is in on this thread; what MessageBox returns (IDOK, IDYES, ...).
+// nIDHelp is kept for the platform's signature; no help is shown.
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The text is the string-table entry nIDPrompt; 0, and no box, without it.
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 
 // Module state. Each module that links the class library, the program and
 // each DLL, has a state of its own, whose instance and resource handles are

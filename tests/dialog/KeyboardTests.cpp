@@ -1,6 +1,7 @@
 // The keyboard at the start: the row the dialog opens with selected has the
 // focus and is in view, so that a user's first keys start from it.
 #include "PellavinDlg.h"
+#include "PellavinFilterDlg.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -110,17 +111,28 @@ std::string Describe(const std::vector<int>& rows)
     return "{" + text + "}";
 }
 
-void RunKeyboardCase(const KeyboardCase& test, bool bThroughSetSelected)
+// How the rows come to start selected, and in which chooser.
+enum class Preselect
+{
+    kDerivedRule, // CPreselectingDlg's rows
+    kSetSelected, // SetSelectedCertificate on the chooser
+    kReadyMade,   // SetSelectedCertificate on the ready-made chooser, no filter on
+};
+
+void RunKeyboardCase(const KeyboardCase& test, Preselect how)
 {
     TwentyCertificates fixture;
     ASSERT_EQ(fixture.certificates.size(), static_cast<size_t>(kRows));
-    CPreselectingDlg dlg;
+    CPreselectingDlg preselecting;
+    CPellavinFilterDlg readyMade;
+    CPellavinDlg& dlg = how == Preselect::kReadyMade ? static_cast<CPellavinDlg&>(readyMade)
+                                                     : static_cast<CPellavinDlg&>(preselecting);
     dlg.m_hStore = fixture.store.get();
     dlg.m_bMultiSelect = test.multiSelect;
-    if (bThroughSetSelected)
-        dlg.SetSelectedCertificate(fixture.certificates[test.preselected[0]].get());
+    if (how == Preselect::kDerivedRule)
+        preselecting.rows = test.preselected;
     else
-        dlg.rows = test.preselected;
+        dlg.SetSelectedCertificate(fixture.certificates[test.preselected[0]].get());
 
     std::vector<int> focusedAtStart;
     bool inView = false;
@@ -168,7 +180,7 @@ TEST(Keyboard, FirstKeysStartFromTheRowTheDialogOpensWith)
     for (const KeyboardCase& test : kKeyboardCases)
     {
         SCOPED_TRACE(test.name);
-        RunKeyboardCase(test, false);
+        RunKeyboardCase(test, Preselect::kDerivedRule);
     }
 }
 
@@ -180,7 +192,18 @@ TEST(Keyboard, APreselectedCertificateTakesTheFocus)
         if (test.preselected.size() != 1)
             continue;
         SCOPED_TRACE(test.name);
-        RunKeyboardCase(test, true);
+        RunKeyboardCase(test, Preselect::kSetSelected);
+    }
+}
+
+TEST(Keyboard, TheReadyMadeChooserStartsFromItsPreselectionToo)
+{
+    for (const KeyboardCase& test : kKeyboardCases)
+    {
+        if (test.preselected.size() != 1)
+            continue;
+        SCOPED_TRACE(test.name);
+        RunKeyboardCase(test, Preselect::kReadyMade);
     }
 }
 

@@ -182,7 +182,8 @@ TEST(ChooserInDll, UnloadedUnderALivingThreadLetsItEnd)
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
         EXPECT_EQ(wait, static_cast<DWORD>(WAIT_OBJECT_0)) << "the probe did not end in 30 s";
-        EXPECT_EQ(code, 0u) << "1: the thread hung after FreeLibrary";
+        EXPECT_EQ(code, 0u) << "1: a thread hung after FreeLibrary; 3: the DLL left the states "
+                               "of the threads that outlived it";
     }
 }
 

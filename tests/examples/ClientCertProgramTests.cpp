@@ -11,17 +11,19 @@
 
 #include "TestSupport.h"
 #include "resource.h"
+#include "examples/resource.h"
 
 using namespace pellavin::test;
 
 namespace
 {
 
+const char* const kMainCaption = "Client Certificate Example";
 const char* const kChooserCaption = "Choose a Client Certificate";
 const char* const kPrompt =
-    "Only certificates valid now that have a private key and allow client authentication are "
-    "listed.";
-const char* const kResultCaption = "Client Certificate Example";
+    "Only certificates that have a private key and allow client authentication are listed.";
+// The application's name where it has no name of its own: its file's.
+const char* const kProgramName = "client_cert_example";
 
 std::string ProgramPath()
 {
@@ -145,14 +147,20 @@ public:
     {
         for (int tries = 0; tries < 200 && m_process.hProcess != nullptr; ++tries)
         {
-            Search search = {m_process.dwProcessId, caption, nullptr};
-            EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-            if (search.found != nullptr)
-                return search.found;
+            if (HWND found = Window(caption))
+                return found;
             if (WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
                 break;
         }
         return nullptr;
+    }
+
+    // The same, now: null if there is none.
+    HWND Window(const char* caption) const
+    {
+        Search search = {m_process.dwProcessId, caption, nullptr};
+        EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+        return search.found;
     }
 
     // The exit code once the program has ended by itself, or -1.
@@ -233,29 +241,72 @@ const std::vector<Seeded> kMixedStore = {
     {"eku-none", true, true},      // no usage information: every purpose
 };
 
-// What the program says once the chooser has closed.
-enum class Says
-{
-    ChosenSubject, // "You chose: " and the subject of the first listed row
-    NothingChosen,
-    Nothing, // it ends without a word
-};
-
+// The main dialog's fields as the user fills them, what the user does next
+// and what the program then says.
 struct ProgramCase
 {
     const char* description;
-    std::vector<Seeded> store;
-    int closeWith; // the chooser's button: IDOK or IDCANCEL
-    Says says;
+    std::vector<Seeded> store; // "listed": what the chooser should make of it with these fields
+    const char* subject;       // typed into "Subject contains"
+    bool validNow;             // "Only certificates valid now"
+    int closeWith;             // the chooser's button: IDOK or IDCANCEL
+    const char* says;          // the result line; null: "You chose: " and the first listed row
 };
 
 const ProgramCase kProgramCases[] = {
-    {"OK: the chosen certificate", kMixedStore, IDOK, Says::ChosenSubject},
-    {"Cancel: nothing to say", kMixedStore, IDCANCEL, Says::Nothing},
-    {"OK over nothing to list", {{"bob", false, false}}, IDOK, Says::NothingChosen},
+    {"OK: the chosen certificate", kMixedStore, "", true, IDOK, nullptr},
+    {"Cancel", kMixedStore, "", true, IDCANCEL, "The choice was cancelled."},
+    {"OK over nothing to list",
+     {{"bob", false, false}},
+     "",
+     true,
+     IDOK,
+     "No certificate was chosen."},
+    {"only subjects with the text, in any case",
+     {{"alice", true, false}, {"dave", true, true}, {"frank", true, false}},
+     "  dAVE ",
+     true,
+     IDOK,
+     "You chose: Dave Example"},
+    {"only certificates valid now",
+     {{"expired-client", true, false}, {"alice", true, true}},
+     "",
+     true,
+     IDCANCEL,
+     "The choice was cancelled."},
+    {"expired ones too",
+     {{"expired-client", true, true}, {"alice", true, true}},
+     "",
+     false,
+     IDCANCEL,
+     "The choice was cancelled."},
 };
 
-TEST(ClientCertProgram, ShowsTheChooserOverMachineMyAndReportsTheChoice)
+// The text of a window of the program once it reads as wanted, or what it
+// read last.
+std::string WaitForText(HWND window, const std::string& wanted)
+{
+    std::string text;
+    for (int tries = 0; tries < 200; ++tries)
+    {
+        text = TextOf(window);
+        if (text == wanted)
+            break;
+        Sleep(25);
+    }
+    return text;
+}
+
+void FillMainDialog(HWND main, const char* subject, bool validNow)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(GetDlgItem(main, IDC_SUBJECT), WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(subject), SMTO_ABORTIFHUNG, 5000, &result);
+    SendMessageTimeoutA(GetDlgItem(main, IDC_VALID_NOW), BM_SETCHECK,
+                        validNow ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+TEST(ClientCertProgram, ShowsTheChooserFromItsMainDialogAndReportsTheChoice)
 {
     for (const ProgramCase& test : kProgramCases)
     {
@@ -264,8 +315,16 @@ TEST(ClientCertProgram, ShowsTheChooserOverMachineMyAndReportsTheChoice)
         const std::vector<std::string> listed = seed.ListedInStoreOrder();
 
         Program program;
+        HWND main = program.WaitForWindow(kMainCaption);
+        ASSERT_NE(main, nullptr) << "the main dialog never showed";
+        EXPECT_EQ(SendMessageA(GetDlgItem(main, IDC_VALID_NOW), BM_GETCHECK, 0, 0), BST_CHECKED)
+            << "checked to begin with";
+        FillMainDialog(main, test.subject, test.validNow);
+        EXPECT_TRUE(ClickButton(main, IDC_CHOOSE));
+
         HWND chooser = program.WaitForWindow(kChooserCaption);
         ASSERT_NE(chooser, nullptr) << "the chooser never showed";
+        EXPECT_EQ(GetWindow(chooser, GW_OWNER), main);
         EXPECT_EQ(TextOf(GetDlgItem(chooser, IDC_PROMPT)), kPrompt);
         HWND list = GetDlgItem(chooser, IDC_CERT_LIST);
         EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(listed.size()));
@@ -274,20 +333,37 @@ TEST(ClientCertProgram, ShowsTheChooserOverMachineMyAndReportsTheChoice)
                   listed.empty() ? -1 : 0);
         EXPECT_TRUE(ClickButton(chooser, test.closeWith));
 
-        if (test.says != Says::Nothing)
-        {
-            const std::string expected = test.says == Says::ChosenSubject && !listed.empty()
-                                             ? "You chose: " + listed.front()
-                                             : "No certificate was chosen.";
-            HWND box = program.WaitForWindow(kResultCaption);
-            ASSERT_NE(box, nullptr) << "no message after the chooser";
-            const std::vector<std::string> texts = StaticTexts(box);
-            EXPECT_TRUE(Contains(texts, expected))
-                << expected << " is not among " << ::testing::PrintToString(texts);
-            EXPECT_TRUE(ClickButton(box, IDOK));
-        }
+        const std::string expected =
+            test.says != nullptr
+                ? test.says
+                : "You chose: " + (listed.empty() ? std::string() : listed.front());
+        EXPECT_EQ(WaitForText(GetDlgItem(main, IDC_RESULT), expected), expected);
+        EXPECT_TRUE(ClickButton(main, IDCANCEL));
         EXPECT_EQ(program.WaitForExit(), 0L);
     }
+}
+
+TEST(ClientCertProgram, ASubjectLongerThanTheFieldTakesIsRefused)
+{
+    MachineMySeed seed(kMixedStore);
+    Program program;
+    HWND main = program.WaitForWindow(kMainCaption);
+    ASSERT_NE(main, nullptr) << "the main dialog never showed";
+    const std::string subject(65, 'x');
+    FillMainDialog(main, subject.c_str(), true);
+    EXPECT_TRUE(ClickButton(main, IDC_CHOOSE));
+
+    // The class library's message, captioned with the program's name, over
+    // the main dialog; no chooser.
+    HWND box = program.WaitForWindow(kProgramName);
+    ASSERT_NE(box, nullptr) << "no message about the field";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+    EXPECT_TRUE(Contains(StaticTexts(box), "Enter no more than 64 characters."))
+        << ::testing::PrintToString(StaticTexts(box));
+    EXPECT_EQ(program.Window(kChooserCaption), nullptr);
+    EXPECT_TRUE(ClickButton(box, IDOK));
+    EXPECT_TRUE(ClickButton(main, IDCANCEL));
+    EXPECT_EQ(program.WaitForExit(), 0L);
 }
 
 } // namespace

@@ -15,7 +15,10 @@ set(forms
     "clicked_with_argument|4|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(unsigned int\\)' to type 'void \\(CCmdTarget::\\*\\)\\(\\)'"
     "drag_icon_with_argument|5|invalid 'static_cast' from type 'HICON__\\* \\(CFormsDlg::\\*\\)\\(int\\)' to type 'HICON__\\* \\(CWnd::\\*\\)\\(\\)'"
     "handler_of_another_class|6|static assertion failed: a handler is a member of the map's class or of one of its bases"
-    "notify_without_arguments|7|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(\\)' to type 'void \\(CCmdTarget::\\*\\)\\(NMHDR\\*, LRESULT\\*\\)'")
+    "notify_without_arguments|7|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(\\)' to type 'void \\(CCmdTarget::\\*\\)\\(NMHDR\\*, LRESULT\\*\\)'"
+    "timer_with_uint|8|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(UINT\\)'.* to type 'void \\(CWnd::\\*\\)\\(UINT_PTR\\)'"
+    "range_without_id|9|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(\\)' to type 'void \\(CCmdTarget::\\*\\)\\(UINT\\)'"
+    "size_with_two_arguments|10|invalid 'static_cast' from type 'void \\(CFormsDlg::\\*\\)\\(UINT, int\\)'.* to type 'void \\(CWnd::\\*\\)\\(UINT, int, int\\)'")
 
 set(number "")
 foreach(entry IN LISTS forms)

@@ -32,6 +32,12 @@ protected:
     afx_msg void OnClicked();
 #elif PELLAVIN_HANDLER_FORM == 7
     afx_msg void OnNotified(); // ON_NOTIFY wants void (NMHDR*, LRESULT*)
+#elif PELLAVIN_HANDLER_FORM == 8
+    afx_msg void OnTimer(UINT nIDEvent); // ON_WM_TIMER wants void (UINT_PTR): 64 bits in x64
+#elif PELLAVIN_HANDLER_FORM == 9
+    afx_msg void OnRange(); // ON_COMMAND_RANGE wants void (UINT)
+#elif PELLAVIN_HANDLER_FORM == 10
+    afx_msg void OnSize(UINT nType, int cx); // ON_WM_SIZE wants void (UINT, int, int)
 #else
     afx_msg void OnDestroy();
     afx_msg LRESULT OnKick(WPARAM, LPARAM);
@@ -39,6 +45,11 @@ protected:
     afx_msg void OnClicked();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnNotified(NMHDR*, LRESULT*);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnRange(UINT nID);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnClose();
+    afx_msg void OnChanged();
 #endif
 
     DECLARE_MESSAGE_MAP()
@@ -62,6 +73,23 @@ ON_WM_QUERYDRAGICON()
 #endif
 #if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 7
 ON_NOTIFY(NM_CLICK, 1000, &CFormsDlg::OnNotified)
+#endif
+#if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 8
+ON_WM_TIMER()
+#endif
+#if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 9
+ON_COMMAND_RANGE(1001, 1005, &CFormsDlg::OnRange)
+#endif
+#if PELLAVIN_HANDLER_FORM == 0 || PELLAVIN_HANDLER_FORM == 10
+ON_WM_SIZE()
+#endif
+#if PELLAVIN_HANDLER_FORM == 0
+ON_WM_CLOSE()
+ON_EN_CHANGE(1006, &CFormsDlg::OnChanged)
+ON_LBN_SELCHANGE(1007, &CFormsDlg::OnChanged)
+ON_CBN_SELCHANGE(1008, &CFormsDlg::OnChanged)
+ON_CONTROL_RANGE(BN_CLICKED, 1010, 1012, &CFormsDlg::OnRange)
+ON_UPDATE_COMMAND_UI_RANGE(1010, 1012, &CFormsDlg::OnUpdate)
 #endif
 #if PELLAVIN_HANDLER_FORM == 6
 ON_BN_CLICKED(1000, &COtherDlg::OnClicked) // a handler of a class that is no base

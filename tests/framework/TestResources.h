@@ -5,6 +5,7 @@
 #define IDD_TEST_BUTTONS 100
 #define IDD_TEST_VISIBLE 101
 #define IDD_TEST_BROKEN 102
+#define IDD_TEST_FORM 103
 #define IDD_TEST_MISSING 199 // not in the resources
 
 // Controls of IDD_TEST_BUTTONS and IDD_TEST_VISIBLE
@@ -14,6 +15,22 @@
 #define IDC_TEST_UNHANDLED 1013
 #define IDC_TEST_COMMAND 1014
 #define IDC_TEST_UPDATED 1015
+
+// Controls of IDD_TEST_FORM, in tab order
+#define IDC_FORM_NAME 1030
+#define IDC_FORM_INT 1031
+#define IDC_FORM_UINT 1032
+#define IDC_FORM_LONG 1033
+#define IDC_FORM_DWORD 1034
+#define IDC_FORM_DOUBLE 1035
+#define IDC_FORM_CHECK 1036
+#define IDC_FORM_RADIO_FIRST 1037 // three radio buttons
+#define IDC_FORM_RADIO_SECOND 1038
+#define IDC_FORM_RADIO_THIRD 1039
+#define IDC_FORM_COMBO 1040
+#define IDC_FORM_LIST 1041
+#define IDC_FORM_BUTTON 1042
+#define IDC_FORM_ICON 1043
 
 // Bitmaps
 #define IDB_TEST_STRIP 200
@@ -27,6 +44,7 @@
 #define IDS_TEST_SHORT 400
 #define IDS_TEST_LONG 401
 #define IDS_TEST_MISSING_IN_BLOCK 402 // its block of sixteen exists
+#define IDS_TEST_FORMAT 403
 #define IDS_TEST_MISSING_BLOCK 4000   // no block at all
 
 // Commands of the window tests
