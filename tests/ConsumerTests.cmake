@@ -26,9 +26,14 @@ set_tests_properties(consumer_install PROPERTIES FIXTURES_SETUP consumer_prefix)
 
 foreach(way IN ITEMS add_subdirectory FetchContent find_package)
     set(dir "${consumer_root}/${way}")
+    # A subproject asks for two translations; the package was built with none.
+    set(languages "")
+    if(way STREQUAL "add_subdirectory")
+        set(languages "de,ar")
+    endif()
     add_test(NAME consumer_${way}_build
         COMMAND "${CMAKE_COMMAND}" -DSTEP=build "-DWAY=${way}" "-DBINARY_DIR=${dir}"
-                ${consumer_common} -P "${consumer_script}")
+                "-DLANGUAGES=${languages}" ${consumer_common} -P "${consumer_script}")
     set_tests_properties(consumer_${way}_build PROPERTIES
         FIXTURES_SETUP consumer_${way} TIMEOUT 900)
     # Lists go to the script joined by "|": ctest would split them at ";".

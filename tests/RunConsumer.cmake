@@ -4,6 +4,7 @@
 #       as a relocatable package must allow
 #   -DSTEP=build    -DCONSUMER_DIR= -DBINARY_DIR= -DWAY= -DPELLAVIN_DIR= -DPREFIX=
 #                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH= -DEXPECT=]
+#                   [-DLANGUAGES=tags joined by ","]
 #       configures and builds tests/consumer; with CLASH, the build must fail
 #       and say EXPECT (a regular expression)
 #   -DSTEP=run      -DPROGRAM= -DWINE_RUN= -DCERTIFICATES= -DSUBJECTS= -DOBJDUMP=
@@ -38,7 +39,7 @@ if(STEP STREQUAL "build")
     set(args -S "${CONSUMER_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
         "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
         "-DPELLAVIN_CONSUME=${WAY}" "-DPELLAVIN_SOURCE_DIR=${PELLAVIN_DIR}"
-        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}" ${EXTRA_ARGS})
+        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}" "-DCONSUMER_LANGUAGES=${LANGUAGES}" ${EXTRA_ARGS})
     execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE result
                     OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)

@@ -7,9 +7,12 @@
 # builds the 64-bit program in build/win64 and runs it under 64-bit Wine.
 # With DISPLAY set the program opens there and the script waits for it.
 # Without DISPLAY a virtual X server is started, tour.exe clicks through the
-# dialogs and the screenshots land in screenshots in the build tree; then it
-# captures the ready-made chooser of chooser_demo.exe (visual styles, expired
-# and not yet valid rows) at 96 DPI and, in a prefix of its own, at 144 DPI.
+# dialogs and the screenshots land in screenshots in the build tree: the
+# English ones, and the selection dialog in German and Arabic (picker-de.png,
+# picker-ar.png), shown by the host built with every translation under those
+# user languages, each in a prefix of its own; then the ready-made chooser of
+# chooser_demo.exe (visual styles, expired and not yet valid rows) at 96 DPI
+# and, in a prefix of its own, at 144 DPI.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,9 +47,10 @@ in_prefix() {
     "$root/tools/wine-run.sh" "$prefix" "$@"
 }
 
-# Sets orvistan_exe, seed_store_exe, tour_exe and chooser_demo_exe from what
-# CMake wrote.
+# Sets orvistan_exe, orvistan_languages_exe, seed_store_exe, tour_exe and
+# chooser_demo_exe from what CMake wrote.
 orvistan_exe=
+orvistan_languages_exe=
 seed_store_exe=
 tour_exe=
 chooser_demo_exe=
@@ -55,7 +59,7 @@ load_programs() {
     # shellcheck source=/dev/null
     source "$programs"
     local name
-    for name in orvistan_exe seed_store_exe tour_exe chooser_demo_exe; do
+    for name in orvistan_exe orvistan_languages_exe seed_store_exe tour_exe chooser_demo_exe; do
         if [ -z "${!name}" ] || [ ! -f "${!name}" ]; then
             die "${name%_exe}.exe has not been built"
         fi
@@ -73,26 +77,44 @@ seed_once() {
 
 # Runs inside the virtual X server: the tour on a virtual desktop, which draws
 # the frames and captions that a bare X server leaves out.
+# The selection dialog in other languages comes after the English tour, each
+# language under its user language (Wine's follows LC_ALL) in its own prefix.
+tour_result() { cat "$shots/tour-result.txt" 2>/dev/null || echo "none"; }
 if [ "${1:-}" = "--tour-inside-xvfb" ]; then
     load_programs
     seed_once
     in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
         "$(winpath "$orvistan_exe")" "$(winpath "$shots")"
+    [ "$(tour_result)" = "0" ] || exit 0
+    stop_wineserver
+    for language in de:de_DE.UTF-8 ar:ar_SA.UTF-8; do
+        tag=${language%%:*}
+        export PELLAVIN_LC_ALL=${language#*:}
+        prefix=$build/run-prefix-$tag
+        seed_once
+        in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
+            "$(winpath "$orvistan_languages_exe")" "$(winpath "$shots")" "$tag"
+        stop_wineserver
+        [ "$(tour_result)" = "0" ] || exit 0
+    done
+    unset PELLAVIN_LC_ALL
+    prefix=$build/run-prefix
     in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" --chooser \
         "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" chooser-96dpi
+    stop_wineserver
     # The system DPI is set when a prefix is made: 144 DPI has a prefix of its own.
-    WINEPREFIX=$prefix-144dpi wineserver -k 2>/dev/null || true
-    PELLAVIN_DPI=144 "$root/tools/wine-run.sh" "$prefix-144dpi" explorer /desktop=shot,1024x768 \
-        "$(winpath "$tour_exe")" --chooser "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" \
-        chooser-144dpi
-    WINEPREFIX=$prefix-144dpi wineserver -k 2>/dev/null || true
+    prefix=$build/run-prefix-144dpi
+    PELLAVIN_DPI=144 in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
+        --chooser "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" chooser-144dpi
+    stop_wineserver
     exit 0
 fi
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target orvistan seed_store tour chooser_demo
+cmake --build "$build" -j"$(nproc)" --target orvistan orvistan_languages seed_store tour \
+    chooser_demo
 load_programs
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -113,8 +135,8 @@ timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
 stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 
-pictures="main picker picker-multi viewer chooser-96dpi chooser-96dpi-selected chooser-144dpi
-    chooser-144dpi-selected"
+pictures="main picker picker-multi viewer picker-de picker-ar chooser-96dpi chooser-96dpi-selected
+    chooser-144dpi chooser-144dpi-selected"
 # Pictures taken before a failure are kept, to show how far the tour came.
 for name in $pictures; do
     if [ -f "$shots/$name.bmp" ]; then
@@ -122,10 +144,13 @@ for name in $pictures; do
         rm -f "$shots/$name.bmp"
     fi
 done
-for tour in "" -chooser-96dpi -chooser-144dpi; do
-    result=$(cat "$shots/tour-result$tour.txt" 2>/dev/null || echo "none")
-    rm -f "$shots/tour-result$tour.txt"
-    [ "$result" = "0" ] || die "the tour${tour:+ $tour} failed (result: $result); pictures so far are in $shots"
+result=$(tour_result)
+rm -f "$shots/tour-result.txt"
+[ "$result" = "0" ] || die "the tour failed (result: $result); pictures so far are in $shots"
+for tour in chooser-96dpi chooser-144dpi; do
+    result=$(cat "$shots/tour-result-$tour.txt" 2>/dev/null || echo "none")
+    rm -f "$shots/tour-result-$tour.txt"
+    [ "$result" = "0" ] || die "the tour of $tour failed (result: $result); pictures so far are in $shots"
 done
 
 say "screenshots:"

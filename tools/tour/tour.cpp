@@ -1,9 +1,10 @@
 // Drives orvistan.exe through its main path and captures each window on the
 // way as a 24-bit BMP:
-//   tour.exe ORVISTAN_EXE OUTPUT_DIR
+//   tour.exe ORVISTAN_EXE OUTPUT_DIR [LANGUAGE]
 // main.bmp, picker.bmp, picker-multi.bmp and viewer.bmp are written to
-// OUTPUT_DIR. Every wait has a time-out; the exit code is 0 only when every
-// step worked and orvistan.exe ended with 0. The exit code is also written to
+// OUTPUT_DIR. With LANGUAGE, only the selection dialog as it opens, in
+// whatever language it speaks, as picker-LANGUAGE.bmp. Every wait has a time-out; the exit code is
+// 0 only when every step worked and orvistan.exe ended with 0. The exit code is also written to
 // OUTPUT_DIR\tour-result.txt, because a virtual desktop started with
 // "explorer /desktop=..." does not pass it on.
 //   tour.exe --chooser CHOOSER_DEMO_EXE OUTPUT_DIR NAME
@@ -292,7 +293,8 @@ std::string CaptionOf(HWND hwnd)
 struct WindowQuery
 {
     DWORD processId;
-    const char* caption;
+    const char* caption; // null: any caption
+    HWND except;         // a dialog that does not count
     HWND found;
 };
 
@@ -303,16 +305,18 @@ BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM lParam)
     GetWindowThreadProcessId(hwnd, &owner);
     if (owner != query->processId || !IsWindowVisible(hwnd))
         return TRUE;
-    if (ClassOf(hwnd) != kDialogClass || CaptionOf(hwnd) != query->caption)
+    if (ClassOf(hwnd) != kDialogClass || hwnd == query->except ||
+        (query->caption != nullptr && CaptionOf(hwnd) != query->caption))
         return TRUE;
     query->found = hwnd;
     return FALSE;
 }
 
-// The visible top-level dialog of the process with exactly this caption.
-HWND FindDialog(DWORD processId, const char* caption)
+// The visible top-level dialog of the process with exactly this caption, or
+// with any caption other than `except`.
+HWND FindDialog(DWORD processId, const char* caption, HWND except = nullptr)
 {
-    WindowQuery query = {processId, caption, nullptr};
+    WindowQuery query = {processId, caption, except, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&query));
     return query.found;
 }
@@ -324,6 +328,17 @@ bool WaitForDialog(const ChildProcess& child, const char* caption, HWND* found)
                    [&]
                    {
                        *found = FindDialog(child.Id(), caption);
+                       return *found != nullptr;
+                   });
+}
+
+// A dialog of the process other than `except`, whatever its caption says.
+bool WaitForOtherDialog(const ChildProcess& child, HWND except, HWND* found)
+{
+    return WaitFor(child, "a dialog over the main one",
+                   [&]
+                   {
+                       *found = FindDialog(child.Id(), nullptr, except);
                        return *found != nullptr;
                    });
 }
@@ -604,6 +619,54 @@ ChildProcess Start(const std::string& program)
     return ChildProcess(UniqueHandle(info.hProcess), UniqueHandle(info.hThread), info.dwProcessId);
 }
 
+bool WaitForExit(const ChildProcess& child)
+{
+    if (WaitForSingleObject(child.Handle(), kTimeoutMs) != WAIT_OBJECT_0)
+    {
+        Fail("timed out after %lu ms waiting for orvistan.exe to end",
+             static_cast<unsigned long>(kTimeoutMs));
+        return false;
+    }
+    const DWORD code = child.ExitCode();
+    Step("orvistan.exe ended with exit code %lu", static_cast<unsigned long>(code));
+    if (code != 0)
+    {
+        Fail("orvistan.exe ended with exit code %lu, not 0", static_cast<unsigned long>(code));
+        return false;
+    }
+    return true;
+}
+
+// The selection dialog as it opens, in the language of the run: found as the
+// dialog over the main one, since its caption is translated.
+bool LanguageTour(const std::string& program, const std::string& outputDir,
+                  const std::string& language)
+{
+    const ChildProcess child = Start(program);
+    if (!child)
+        return false;
+    HWND main = nullptr;
+    if (!WaitForDialog(child, kMainCaption, &main))
+        return false;
+    SetForegroundWindow(main);
+    Step("clicking button %d", kShowPickerButton);
+    if (!ClickButton(main, kShowPickerButton))
+        return false;
+    HWND picker = nullptr;
+    if (!WaitForOtherDialog(child, main, &picker))
+        return false;
+    Step("selection dialog shown (%s)", language.c_str());
+    if (!Capture(child, picker, outputDir + "\\picker-" + language + ".bmp"))
+        return false;
+    Step("closing the selection dialog with Cancel");
+    if (!ClickButton(picker, IDCANCEL) || !WaitForClose(child, picker, "selection dialog"))
+        return false;
+    Step("closing the main dialog with its button %d", kMainCloseButton);
+    if (!ClickButton(main, kMainCloseButton))
+        return false;
+    return WaitForExit(child);
+}
+
 bool Tour(const std::string& program, const std::string& outputDir)
 {
     const std::string prefix = outputDir + "\\";
@@ -675,21 +738,7 @@ bool Tour(const std::string& program, const std::string& outputDir)
     Step("closing the main dialog with its button %d", kMainCloseButton);
     if (!ClickButton(main, kMainCloseButton))
         return false;
-
-    if (WaitForSingleObject(child.Handle(), kTimeoutMs) != WAIT_OBJECT_0)
-    {
-        Fail("timed out after %lu ms waiting for orvistan.exe to end",
-             static_cast<unsigned long>(kTimeoutMs));
-        return false;
-    }
-    const DWORD code = child.ExitCode();
-    Step("orvistan.exe ended with exit code %lu", static_cast<unsigned long>(code));
-    if (code != 0)
-    {
-        Fail("orvistan.exe ended with exit code %lu, not 0", static_cast<unsigned long>(code));
-        return false;
-    }
-    return true;
+    return WaitForExit(child);
 }
 
 bool TourChooser(const std::string& program, const std::string& outputDir, const std::string& name)
@@ -748,12 +797,14 @@ int main(int argc, char** argv)
         WriteResult(argv[3], code, ("tour-result-" + std::string(argv[4]) + ".txt").c_str());
         return code;
     }
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: tour.exe ORVISTAN_EXE OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: tour.exe ORVISTAN_EXE OUTPUT_DIR [LANGUAGE]\n"
+                             "       tour.exe --chooser CHOOSER_DEMO_EXE OUTPUT_DIR NAME\n");
         return 2;
     }
-    const int code = Tour(argv[1], argv[2]) ? 0 : 1;
+    const bool done = argc == 4 ? LanguageTour(argv[1], argv[2], argv[3]) : Tour(argv[1], argv[2]);
+    const int code = done ? 0 : 1;
     if (code == 0)
         Step("done");
     WriteResult(argv[2], code);
