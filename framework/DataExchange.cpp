@@ -2,6 +2,7 @@
 #include "afxwin.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <limits>
@@ -64,7 +65,8 @@ bool ReadDouble(const CString& strText, double& dValue)
     LPTSTR pszEnd = nullptr;
     errno = 0;
     const double dRead = _tcstod(psz, &pszEnd);
-    if (pszEnd == psz || errno == ERANGE)
+    // Out of range, or a text the runtime reads as infinity or NaN: no number to keep.
+    if (pszEnd == psz || errno == ERANGE || !std::isfinite(dRead))
         return false;
     while (IsBlank(*pszEnd))
         ++pszEnd;

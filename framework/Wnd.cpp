@@ -506,6 +506,13 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A dialog's own procedure is the system's DefDlgProc, which a window
+    // procedure may call as it is: through CallWindowProc every message the
+    // dialog gets (three per row a list inserts) would pay a second dispatch.
+    // Anything else, a handle to a procedure of the other character set
+    // included, goes through CallWindowProc.
+    if (m_pfnSuper == &::DefDlgProc)
+        return ::DefDlgProc(m_hWnd, message, wParam, lParam);
     if (m_pfnSuper != nullptr)
         return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
@@ -547,6 +554,14 @@ static LRESULT CALLBACK CbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
         CWnd* pWnd = state.pWndInit;
         state.pWndInit = nullptr;
         VERIFY(pWnd->SubclassWindow(hWnd));
+        // Its one task done, the hook goes at once: the rest of the creation
+        // (the controls, WM_INITDIALOG and all that its handlers do) would
+        // otherwise pay for a hook call at every event of the kind.
+        HHOOK hHook = state.hHookCbt;
+        state.hHookCbt = nullptr;
+        const LRESULT lResult = ::CallNextHookEx(hHook, nCode, wParam, lParam);
+        ::UnhookWindowsHookEx(hHook);
+        return lResult;
     }
     return ::CallNextHookEx(state.hHookCbt, nCode, wParam, lParam);
 }

@@ -191,6 +191,27 @@ TEST(DialogTest, MessagesBeforeInitialisationReachTheObject)
     EXPECT_EQ(messages, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SETFONT}));
 }
 
+// What no map handles gets the system's dialog processing, with its answer,
+// both the messages only a dialog knows and those of any window.
+TEST(DialogTest, UnhandledMessagesGetTheDialogManagersAnswers)
+{
+    CProbeDialog dlg(IDD_TEST_BUTTONS);
+    LRESULT defId = 0;
+    LRESULT textLength = -1;
+    CString caption;
+    dlg.onInit = [&]
+    {
+        defId = SendMessage(dlg.m_hWnd, DM_GETDEFID, 0, 0);
+        textLength = SendMessage(dlg.m_hWnd, WM_GETTEXTLENGTH, 0, 0);
+        dlg.GetWindowText(caption);
+        dlg.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(defId, MAKELRESULT(IDOK, DC_HASDEFID));
+    EXPECT_EQ(caption, CString(_T("Hidden at creation")));
+    EXPECT_EQ(textLength, caption.GetLength());
+}
+
 TEST(DialogTest, DataExchangeAttachesTheControls)
 {
     CProbeDialog dlg(IDD_TEST_BUTTONS);

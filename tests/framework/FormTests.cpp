@@ -295,6 +295,8 @@ const FailureCase kFailureCases[] = {
      "Enter a whole number, 0 or more."},
     {"a double that is no number", With(&TypedValues::dDouble, "one"), kDouble, IDC_FORM_DOUBLE,
      "Enter a number."},
+    {"a double beyond the type", With(&TypedValues::dDouble, "1e999"), kDouble, IDC_FORM_DOUBLE,
+     "Enter a number."},
     {"a double outside DDV_MinMaxDouble", With(&TypedValues::dDouble, "1.5"), kDouble,
      IDC_FORM_DOUBLE, "Enter a number from 0 to 1.", true},
 };

@@ -441,6 +441,20 @@ TEST(StringFormatTest, PercentSIsAStringOfTheFormatsWidth)
     EXPECT_EQ(narrow, "[narrow|wide]");
 }
 
+// A conversion the C runtime cannot make (a wide character that its "C"
+// locale has no byte for) fails the whole format: the string is left as it
+// was, not cut or filled with the runtime's -1.
+TEST(StringFormatTest, AFormatTheRuntimeRejectsLeavesTheString)
+{
+    CStringA narrow("before");
+    narrow.Format("[%S]", L"\u6771\u4EAC");
+    EXPECT_EQ(narrow, "before");
+    narrow.AppendFormat("[%S]", L"\u6771\u4EAC");
+    EXPECT_EQ(narrow, "before");
+    narrow.AppendFormat("[%S]", L"ok");
+    EXPECT_EQ(narrow, "before[ok]");
+}
+
 TEST(StringFormatTest, MakeUpperKnowsTheLettersOfTheLanguage)
 {
     CStringW str(L"zo\u00EB \u00F1and\u00FA");

@@ -2,7 +2,8 @@
 
 #include "Stopwatch.h"
 
-#include <afxwin.h>
+#include <afxcmn.h>
+#include <commctrl.h>
 
 #include "resource.h"
 
@@ -80,6 +81,40 @@ CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
                                      CString text(wide);
                                      g_sink = text.GetLength();
                                  });
+    const COLORREF mask = RGB(255, 0, 255);
+    costs.imageListLoad =
+        PerCall(batches / 4 + 1,
+                [&]
+                {
+                    HIMAGELIST h = ImageList_LoadImage(hInstance, MAKEINTRESOURCE(IDB_CERTIFICATE),
+                                                       16, 1, mask, IMAGE_BITMAP, 0);
+                    g_sink = h != nullptr;
+                    ImageList_Destroy(h);
+                });
+    costs.imageListCreate = PerCall(batches / 4 + 1,
+                                    [&]
+                                    {
+                                        CImageList images;
+                                        g_sink = images.Create(IDB_CERTIFICATE, 16, 1, mask);
+                                    });
+    HIMAGELIST hMaster = ImageList_LoadImage(hInstance, MAKEINTRESOURCE(IDB_CERTIFICATE), 16, 1,
+                                             mask, IMAGE_BITMAP, 0);
+    costs.imageListCopy = PerCall(batches / 4 + 1,
+                                  [&]
+                                  {
+                                      HIMAGELIST h = ImageList_Duplicate(hMaster);
+                                      g_sink = h != nullptr;
+                                      ImageList_Destroy(h);
+                                  });
+    ImageList_Destroy(hMaster);
+    LPCTSTR templateName = MAKEINTRESOURCE(IDD_PICK_CERTIFICATE);
+    costs.templateLookup = PerCall(batches,
+                                   [&]
+                                   {
+                                       HINSTANCE h = AfxFindResourceHandle(templateName, RT_DIALOG);
+                                       HRSRC r = ::FindResource(h, templateName, RT_DIALOG);
+                                       g_sink = ::LockResource(::LoadResource(h, r)) != nullptr;
+                                   });
     if (pCertificate == nullptr)
         return costs;
     DWORD n = 0;

@@ -20,6 +20,10 @@ struct CallCosts
     double wideToNarrow = 0;        // CString from a CStringW of 14 characters
     double nameSize = 0;            // CertGetNameString, the size query
     double nameText = 0;            // CertGetNameString into a buffer of that size
+    double imageListLoad = 0;       // ImageList_LoadImage of bitmap 130, destroyed again
+    double imageListCreate = 0;     // CImageList::Create of bitmap 130 and DeleteImageList
+    double imageListCopy = 0;       // ImageList_Duplicate of such a list, destroyed again
+    double templateLookup = 0; // AfxFindResourceHandle, FindResource, LoadResource, LockResource
 };
 
 // pCertificate: one of the bench's, for the name queries.

@@ -327,25 +327,41 @@ INT_PTR CALLBACK HandleNothing(HWND, UINT, WPARAM, LPARAM)
 }
 
 HHOOK g_hHook = nullptr; // the probe's hook while it is in place
+bool g_bUnhookAtFirstWindow = false;
 
 LRESULT CALLBACK PassHookOn(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    return ::CallNextHookEx(g_hHook, nCode, wParam, lParam);
+    const LRESULT lResult = ::CallNextHookEx(g_hHook, nCode, wParam, lParam);
+    if (nCode == HCBT_CREATEWND && g_bUnhookAtFirstWindow && g_hHook != nullptr)
+    {
+        ::UnhookWindowsHookEx(g_hHook);
+        g_hHook = nullptr;
+    }
+    return lResult;
 }
 
-double TimeTemplateCreation(int samples, bool hooked)
+enum class Hook
+{
+    none,
+    throughout,      // from before the creation until it has returned
+    untilFirstWindow // taken out as the dialog's own window is created
+};
+
+double TimeTemplateCreation(int samples, Hook hook)
 {
     HINSTANCE hInstance = GetModuleHandle(nullptr);
     std::vector<double> times;
     for (int i = 0; i < samples; ++i)
     {
         const double start = Now();
-        if (hooked)
+        g_bUnhookAtFirstWindow = hook == Hook::untilFirstWindow;
+        if (hook != Hook::none)
             g_hHook = ::SetWindowsHookEx(WH_CBT, PassHookOn, nullptr, ::GetCurrentThreadId());
         HWND hDlg = CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
                                       HandleNothing, 0);
-        if (hooked)
+        if (g_hHook != nullptr)
             ::UnhookWindowsHookEx(g_hHook);
+        g_hHook = nullptr;
         ::DestroyWindow(hDlg);
         times.push_back(Now() - start);
     }
@@ -380,8 +396,9 @@ MessageCosts MeasureMessageCosts(int samples)
     const int creations = samples < 40 ? samples : 40;
     for (int i = 0; i < 2; ++i)
     {
-        costs.createTemplate = TimeTemplateCreation(creations, false);
-        costs.createTemplateHooked = TimeTemplateCreation(creations, true);
+        costs.createTemplate = TimeTemplateCreation(creations, Hook::none);
+        costs.createTemplateHooked = TimeTemplateCreation(creations, Hook::throughout);
+        costs.createTemplateHookedBriefly = TimeTemplateCreation(creations, Hook::untilFirstWindow);
     }
     PumpMessages();
     return costs;

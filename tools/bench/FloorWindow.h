@@ -76,6 +76,8 @@ struct MessageCosts
     // hook in place throughout, as the class library has while it creates.
     double createTemplate = 0;
     double createTemplateHooked = 0;
+    // ... and with the hook taken out as soon as the dialog's window is made.
+    double createTemplateHookedBriefly = 0;
 };
 
 MessageCosts MeasureMessageCosts(int samples);

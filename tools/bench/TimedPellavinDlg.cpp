@@ -44,6 +44,13 @@ LRESULT CALLBACK PassOnDialog(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     return ::CallWindowProc(g_pfnDialogProc, hWnd, message, wParam, lParam);
 }
 
+// The same, calling the system's dialog procedure directly, as a procedure may
+// when the one it replaced is that very function.
+LRESULT CALLBACK PassOnDialogDirectly(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefDlgProc(hWnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK PassOnList(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::CallWindowProc(g_pfnListProc, hWnd, message, wParam, lParam);
@@ -176,8 +183,13 @@ void CDialogClock::MeasureRouting(CWnd& dlg, CListCtrl& list)
                                      HandleNothing, 0);
     HWND hPassOn = ::CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
                                        HandleNothing, 0);
-    if (hBare == nullptr || hPassOn == nullptr)
+    HWND hDirect = ::CreateDialogParam(hInstance, MAKEINTRESOURCE(IDD_PICK_CERTIFICATE), nullptr,
+                                       HandleNothing, 0);
+    if (hBare == nullptr || hPassOn == nullptr || hDirect == nullptr)
         return;
+    HWND hDirectList = ::GetDlgItem(hDirect, IDC_CERT_LIST);
+    const WNDPROC pfnDirectOld = Subclass(hDirect, PassOnDialogDirectly);
+    routing.dialogProcIsDefDlgProc = pfnDirectOld == reinterpret_cast<WNDPROC>(&::DefDlgProc);
     HWND hBareList = ::GetDlgItem(hBare, IDC_CERT_LIST);
     HWND hPassOnList = ::GetDlgItem(hPassOn, IDC_CERT_LIST);
     g_pfnDialogProc = Subclass(hPassOn, PassOnDialog);
@@ -192,6 +204,8 @@ void CDialogClock::MeasureRouting(CWnd& dlg, CListCtrl& list)
             TimeBatch([hBare, hBareList] { SendNotify(hBare, hBareList); }));
         routing.notifyPassOn.push_back(
             TimeBatch([hPassOn, hPassOnList] { SendNotify(hPassOn, hPassOnList); }));
+        routing.notifyDirect.push_back(
+            TimeBatch([hDirect, hDirectList] { SendNotify(hDirect, hDirectList); }));
         routing.listDialog.push_back(TimeBatch([&list] { list.GetItemCount(); }));
         routing.listBare.push_back(
             TimeBatch([hBareList] { ::SendMessage(hBareList, LVM_GETITEMCOUNT, 0, 0); }));
@@ -201,6 +215,8 @@ void CDialogClock::MeasureRouting(CWnd& dlg, CListCtrl& list)
 
     Subclass(hPassOnList, g_pfnListProc);
     Subclass(hPassOn, g_pfnDialogProc);
+    Subclass(hDirect, pfnDirectOld);
+    ::DestroyWindow(hDirect);
     ::DestroyWindow(hPassOn);
     ::DestroyWindow(hBare);
 }

@@ -60,6 +60,10 @@ struct RoutingTimes
     std::vector<double> notifyDialog;
     std::vector<double> notifyBare;
     std::vector<double> notifyPassOn;
+    // ... and subclassed by one that calls DefDlgProc itself, not through
+    // CallWindowProc; whether the procedure it replaced was DefDlgProc.
+    std::vector<double> notifyDirect;
+    bool dialogProcIsDefDlgProc = false;
     // LVM_GETITEMCOUNT to the dialog's list (bound with DDX_Control), to the
     // bare dialog's list, and to that list subclassed by the pass-on procedure.
     std::vector<double> listDialog;

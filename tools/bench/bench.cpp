@@ -205,6 +205,7 @@ private:
     void PrintRaw() const;
     void PrintOpening() const;
     void PrintPhases() const;
+    void PrintStepDifferences() const;
     void PrintFloorProfile() const;
     void PrintIdle() const;
     void PrintRouting() const;
@@ -511,6 +512,34 @@ void Bench::PrintPhases() const
     }
 }
 
+// What each step of a chooser costs beyond the template floor's same step,
+// round by round: the medians of the differences, which the machine's mood
+// moves far less than the medians of either kind.
+void Bench::PrintStepDifferences() const
+{
+    std::printf("\nEach step beyond the template floor's, ms, median of the run-by-run "
+                "differences (chooser - template; fill also as a ratio)\n");
+    std::printf("  %6s %-8s %8s %8s %9s %8s %8s %8s %8s %9s %8s\n", "N", "kind", "create", "init",
+                "fill", "fill x", "redraw", "queued", "showing", "painting", "total");
+    for (int i = 0; i < kSizeCount; ++i)
+    {
+        const Samples& t = At(kTemplate, i);
+        for (int kind : {kDialog, kFilter})
+        {
+            const Samples& s = At(kind, i);
+            std::printf("  %6d %-8s %8.2f %8.2f %9.2f %8.3f %8.2f %8.2f %8.2f %9.2f %8.2f\n",
+                        kSizes[i], kKindNames[kind],
+                        Ms(PairedDifference(s.beforeInit, t.beforeInit)),
+                        Ms(PairedDifference(s.init, t.init)), Ms(PairedDifference(s.fill, t.fill)),
+                        PairedRatio(s.fill, t.fill), Ms(PairedDifference(s.redraw, t.redraw)),
+                        Ms(PairedDifference(s.queued, t.queued)),
+                        Ms(PairedDifference(s.showing, t.showing)),
+                        Ms(PairedDifference(s.painting, t.painting)),
+                        Ms(PairedDifference(s.total, t.total)));
+        }
+    }
+}
+
 void Bench::PrintFloorProfile() const
 {
     const FloorProfile& p = m_profile;
@@ -564,17 +593,21 @@ void Bench::PrintRouting() const
                 "round: the dialog, a bare dialog from\n  the template, the same subclassed by a "
                 "bare pass-on procedure; differences paired round by round)\n",
                 static_cast<int>(r.notifyDialog.size()), 100);
-    std::printf("  WM_NOTIFY that no map handles (3 per row while rows go in): dialog %.0f, bare "
-                "%.0f, pass-on %.0f;\n    the class library's own cost (dialog - pass-on) %.0f, "
-                "the platform's for any subclass (pass-on - bare) %.0f\n",
-                Ns(Median(r.notifyDialog)), Ns(Median(r.notifyBare)), Ns(Median(r.notifyPassOn)),
-                Ns(PairedDifference(r.notifyDialog, r.notifyPassOn)),
-                Ns(PairedDifference(r.notifyPassOn, r.notifyBare)));
-    std::printf("  LVM_GETITEMCOUNT to the list: the dialog's (DDX_Control) %.0f, bare %.0f, "
-                "pass-on %.0f;\n    the class library's own cost %.0f, the platform's for any "
-                "subclass %.0f\n",
-                Ns(Median(r.listDialog)), Ns(Median(r.listBare)), Ns(Median(r.listPassOn)),
-                Ns(PairedDifference(r.listDialog, r.listPassOn)),
+    std::printf(
+        "  WM_NOTIFY that no map handles (3 per row while rows go in): dialog %.0f, bare "
+        "%.0f;\n    beyond the bare dialog %.0f; a pass-on procedure through CallWindowProc "
+        "adds %.0f, one that calls DefDlgProc itself %.0f\n    (the procedure it "
+        "replaced %s DefDlgProc)\n",
+        Ns(Median(r.notifyDialog)), Ns(Median(r.notifyBare)),
+        Ns(PairedDifference(r.notifyDialog, r.notifyBare)),
+        Ns(PairedDifference(r.notifyPassOn, r.notifyBare)),
+        Ns(PairedDifference(r.notifyDirect, r.notifyBare)),
+        r.dialogProcIsDefDlgProc ? "was" : "was not");
+    std::printf("  LVM_GETITEMCOUNT to the list: the dialog's (DDX_Control) %.0f, bare %.0f;\n"
+                "    beyond the bare list %.0f, of which a pass-on procedure through "
+                "CallWindowProc (the platform's cost of any subclass) %.0f\n",
+                Ns(Median(r.listDialog)), Ns(Median(r.listBare)),
+                Ns(PairedDifference(r.listDialog, r.listBare)),
                 Ns(PairedDifference(r.listPassOn, r.listBare)));
 }
 
@@ -590,8 +623,14 @@ void Bench::PrintSingleCosts() const
                 "dialog from the template %.2f\n",
                 Us(m.notifyWindow), Us(m.notifyTemplate));
     std::printf("  a dialog from the template created and destroyed: %.0f, with a WH_CBT hook in "
-                "place (as while DoModal creates) %.0f\n",
-                Us(m.createTemplate), Us(m.createTemplateHooked));
+                "place throughout %.0f, with one taken out\n  as the dialog's window is made "
+                "%.0f\n",
+                Us(m.createTemplate), Us(m.createTemplateHooked),
+                Us(m.createTemplateHookedBriefly));
+    std::printf("  row image list: loaded from bitmap 130 %.1f (CImageList::Create %.1f), a copy "
+                "of one loaded before %.1f; template 129 looked up %.2f\n",
+                Us(c.imageListLoad), Us(c.imageListCreate), Us(c.imageListCopy),
+                Us(c.templateLookup));
     std::printf("  LoadString%s %.2f, CString::LoadString %.2f (its AfxFindResourceHandle %.2f); "
                 "a CString of 24 characters %.2f, malloc+free %.2f,\n  CString from a CStringW "
                 "%.2f; CertGetNameString%s size query %.2f, text %.2f\n",
@@ -675,6 +714,7 @@ int Bench::Run()
         PrintRaw();
     PrintOpening();
     PrintPhases();
+    PrintStepDifferences();
     PrintFloorProfile();
     PrintIdle();
     PrintRouting();
