@@ -1,13 +1,19 @@
 # Checks every program that links the chooser for resources that take its
-# numbers (dialog 129, bitmap 130, the string-table blocks of its strings):
-# the linker would merge them without a word, and the chooser would show no
-# columns or another dialog. Included by the component's CMakeLists.txt and by
-# the installed package configuration, so it works the same however the
-# component comes into a project.
+# numbers (dialog 129, bitmap 130, the string-table blocks of its strings, and
+# whatever else its resource object holds): the linker would merge them with
+# no more than a warning, and the chooser would show no columns or another
+# dialog. Included by the component's CMakeLists.txt and by the installed
+# package configuration, so it works the same however the component comes
+# into a project.
 #
-# Once the whole project is read, each executable or DLL whose links lead to
-# Pellavin::pellavin gets a check target, part of the default build, that reads
-# the linked program's resources and fails the build on a clash.
+# Once the whole project is read, every executable and DLL of it gets our
+# script as its linker launcher: the script runs the link, and when the link
+# line holds the chooser's resource object (in whatever way the program came
+# to link it: directly, through a generator expression or through a library of
+# the caller's), it reads the program's resources and fails the link on a
+# clash. So the check runs whenever, and only when, a program is linked: in
+# the default build, with --target, from an IDE, for a program left out of
+# the default build when it is asked for. Needs CMake 3.21 (linker launchers).
 include_guard(GLOBAL)
 
 set_property(GLOBAL PROPERTY PELLAVIN_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/pellavin_check_resources.py")
@@ -22,45 +28,10 @@ function(pellavin_enable_resource_check component_object python)
     endif()
     set_property(GLOBAL PROPERTY PELLAVIN_CHECK_OBJECT "${component_object}")
     set_property(GLOBAL PROPERTY PELLAVIN_CHECK_PYTHON "${python}")
+    set_property(GLOBAL PROPERTY PELLAVIN_CHECK_DIR "${CMAKE_CURRENT_BINARY_DIR}/pellavin-resource-check")
     # The end of the top-level project, the caller's when we are part of one:
     # by then every program is defined.
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _pellavin_attach_resource_checks)
-endfunction()
-
-# Whether the link items lead to the chooser, through targets visible here.
-function(_pellavin_links_component out items)
-    set(seen "${ARGN}")
-    foreach(item IN LISTS items)
-        # $<LINK_ONLY:x>, $<BUILD_INTERFACE:x> and the like: count x as linked.
-        string(REGEX REPLACE "\\$<[A-Za-z_]+:" "" item "${item}")
-        string(REPLACE ">" "" item "${item}")
-        if(item STREQUAL "Pellavin::pellavin")
-            set(${out} TRUE PARENT_SCOPE)
-            return()
-        endif()
-        if(NOT TARGET "${item}" OR item IN_LIST seen)
-            continue()
-        endif()
-        list(APPEND seen "${item}")
-        get_target_property(aliased "${item}" ALIASED_TARGET)
-        if(aliased)
-            set(item "${aliased}")
-        endif()
-        get_target_property(is_component "${item}" PELLAVIN_COMPONENT)
-        if(is_component)
-            set(${out} TRUE PARENT_SCOPE)
-            return()
-        endif()
-        get_target_property(next "${item}" INTERFACE_LINK_LIBRARIES)
-        if(next)
-            _pellavin_links_component(found "${next}" ${seen})
-            if(found)
-                set(${out} TRUE PARENT_SCOPE)
-                return()
-            endif()
-        endif()
-    endforeach()
-    set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 function(_pellavin_collect_targets out dir)
@@ -77,28 +48,25 @@ function(_pellavin_attach_resource_checks)
     get_property(component_object GLOBAL PROPERTY PELLAVIN_CHECK_OBJECT)
     get_property(python GLOBAL PROPERTY PELLAVIN_CHECK_PYTHON)
     get_property(script GLOBAL PROPERTY PELLAVIN_CHECK_SCRIPT)
+    get_property(dir GLOBAL PROPERTY PELLAVIN_CHECK_DIR)
+    # A launcher's command line takes no generator expressions before CMake
+    # 3.27, so the path of the chooser's object (one per configuration) goes
+    # to the script through files.
+    file(GENERATE OUTPUT "${dir}/component-object-$<CONFIG>.txt" CONTENT "${component_object}\n")
     _pellavin_collect_targets(targets "${CMAKE_SOURCE_DIR}")
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
         if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
             continue()
         endif()
-        get_target_property(links ${target} LINK_LIBRARIES)
-        if(NOT links)
-            continue()
-        endif()
-        _pellavin_links_component(linked "${links}")
-        if(NOT linked)
-            continue()
-        endif()
-        set(stamp "${CMAKE_CURRENT_BINARY_DIR}/pellavin-resource-checks/${target}.checked")
-        add_custom_command(
-            OUTPUT "${stamp}"
-            COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/pellavin-resource-checks"
-            COMMAND "${python}" "${script}" "${component_object}" "$<TARGET_FILE:${target}>" "${stamp}"
-            DEPENDS ${target} "${script}"
-            COMMENT "Checking ${target}'s resources against the certificate chooser's"
-            VERBATIM)
-        add_custom_target(${target}_pellavin_resource_check ALL DEPENDS "${stamp}")
+        foreach(lang IN ITEMS C CXX)
+            # A launcher of the caller's own runs inside ours.
+            get_target_property(theirs ${target} ${lang}_LINKER_LAUNCHER)
+            if(NOT theirs)
+                set(theirs "")
+            endif()
+            set_property(TARGET ${target} PROPERTY ${lang}_LINKER_LAUNCHER
+                         "${python}" "${script}" --link "${dir}" -- ${theirs})
+        endforeach()
     endforeach()
 endfunction()

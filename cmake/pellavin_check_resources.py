@@ -1,27 +1,60 @@
 """Fails a program's build when its own resources take the chooser's numbers.
 
-  pellavin_check_resources.py COMPONENT_OBJECT PROGRAM STAMP
+  pellavin_check_resources.py COMPONENT_OBJECT PROGRAM [STAMP]
+  pellavin_check_resources.py --link DIR -- LINK COMMAND...
 
 COMPONENT_OBJECT is the chooser's compiled resource object, PROGRAM the linked
 program. The linker merges both resource trees without a word when the same
-type and number come in two languages, and Windows then finds the program's
-own in place of the chooser's: a string-table block of the program's hides
-the chooser's column titles, a dialog of the program's replaces its template.
-In the same language the linker merges the strings of a block, or keeps one
-of two dialogs or bitmaps with no more than a warning.
+type and number come in two languages, and Windows may then find the
+program's own in place of the chooser's: a string-table block of the
+program's hides the chooser's column titles, a dialog of the program's
+replaces its template. In the same language the linker keeps both entries
+with no more than a warning, and Windows takes the first, which may be the
+program's. So every entry is read, duplicates included.
 On a clash this prints what clashes and what the chooser uses, deletes the
 program, so that a build run again links and checks it again, and exits 1.
-Otherwise it touches STAMP.
+Otherwise it touches STAMP, if given.
+
+With --link it runs the link command and then checks what it made, if the
+command links the chooser's resource object: DIR holds files that name that
+object (component-object-*.txt, one per build configuration). CMake runs it as
+the linker launcher of every program of a project that brings Pellavin in, so
+that the check runs whenever a program is linked, however it is built.
 """
 
+import glob
 import os
+import shlex
 import struct
+import subprocess
 import sys
 
+RT_ICON = 3
 RT_BITMAP = 2
 RT_DIALOG = 5
 RT_STRING = 6
-KINDS = {RT_BITMAP: "bitmap", RT_DIALOG: "dialog", RT_STRING: "string-table block"}
+RT_GROUP_ICON = 14
+# Names of the kinds a chooser's resources may be of; others by number.
+KINDS = {
+    1: ("cursor", "cursors"),
+    RT_BITMAP: ("bitmap", "bitmaps"),
+    RT_ICON: ("icon image", "icon images"),
+    4: ("menu", "menus"),
+    RT_DIALOG: ("dialog", "dialogs"),
+    RT_STRING: ("string-table block", "string-table blocks"),
+    9: ("accelerator table", "accelerator tables"),
+    10: ("data resource", "data resources"),
+    12: ("cursor group", "cursor groups"),
+    RT_GROUP_ICON: ("icon", "icons"),
+    24: ("manifest", "manifests"),
+}
+# The order in which the summary names them: dialogs first, strings last.
+ORDER = {RT_DIALOG: 0, RT_BITMAP: 1, RT_GROUP_ICON: 2, RT_ICON: 3, RT_STRING: 99}
+
+
+def kind_name(kind, plural=False):
+    names = KINDS.get(kind, ("resource of type %d" % kind, "resources of type %d" % kind))
+    return names[1 if plural else 0]
 
 
 class Malformed(Exception):
@@ -41,10 +74,12 @@ def u32(data, offset):
 
 
 def walk_tree(data, base, to_offset):
-    """{(type, number): {language: data offset or None}} of a resource tree
-    at file offset base; to_offset maps a data entry's address to a file
-    offset (None when it cannot). Named types and names are left out: only
-    numbers can clash with the chooser's."""
+    """{(type, number): {language: [(data offset or None, size), ...]}} of a
+    resource tree at file offset base, every entry in the order the tree
+    holds them (the linker may leave two of one type, number and language);
+    to_offset maps a data entry's address to a file offset (None when it
+    cannot). Named types and names are left out: only numbers can clash with
+    the chooser's."""
     found = {}
 
     def entries(offset, depth):
@@ -67,7 +102,7 @@ def walk_tree(data, base, to_offset):
                     continue
                 rva = u32(data, base + data_off)
                 size = u32(data, base + data_off + 4)
-                languages[lang_id] = (to_offset(rva), size)
+                languages.setdefault(lang_id, []).append((to_offset(rva), size))
     return found
 
 
@@ -156,14 +191,57 @@ def describe(key):
     if kind == RT_STRING:
         return "string-table block %d (strings %d to %d)" % (number, 16 * (number - 1),
                                                              16 * number - 1)
-    return "%s %d" % (KINDS[kind], number)
+    return "%s %d" % (kind_name(kind), number)
 
 
-def main(argv):
-    if len(argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    component_path, program_path, stamp = argv[1:]
+def find_clashes(component_data, component, program_data, program):
+    """Lines that say what of the program's takes the chooser's numbers."""
+    clashes = []
+    for key, languages in sorted(component.items()):
+        found = program.get(key, {})
+        # In another language the program's own stands beside ours, and
+        # Windows may well find it first.
+        theirs = sorted(set(found) - set(languages))
+        if theirs:
+            clashes.append("  %s, in language%s %s" % (
+                describe(key), "s" if len(theirs) > 1 else "",
+                ", ".join("0x%04X" % lang for lang in theirs)))
+        # In the same language the linker keeps both, and Windows takes the
+        # first: every entry the program has must be ours as it is.
+        for lang in sorted(set(found) & set(languages)):
+            ours = contents(component_data, languages[lang][0])
+            entries = found[lang]
+            if any(contents(program_data, entry) != ours for entry in entries):
+                clashes.append("  %s, in language 0x%04X, which differs from the chooser's%s" % (
+                    describe(key), lang,
+                    " (the program has %d of them)" % len(entries) if len(entries) > 1 else ""))
+    return clashes
+
+
+def summary(component_data, component):
+    """What the chooser uses: "dialog 129, bitmap 130 and string-table blocks
+    1 to 4, that is strings 1 to 4, 6 to 50"."""
+    by_kind = {}
+    for kind, number in component:
+        by_kind.setdefault(kind, []).append(number)
+    parts = []
+    for kind in sorted(by_kind, key=lambda k: (ORDER.get(k, 50), k)):
+        numbers = by_kind[kind]
+        parts.append("%s %s" % (kind_name(kind, len(numbers) > 1), ranges(numbers)))
+    text = parts[0] if len(parts) == 1 else ", ".join(parts[:-1]) + " and " + parts[-1]
+    strings = []
+    for key, languages in component.items():
+        if key[0] == RT_STRING:
+            first = 16 * (key[1] - 1)
+            for entries in languages.values():
+                strings += [first + n for n in block_strings(component_data, entries[0])]
+    if strings:
+        text += ", that is strings %s (block k holds strings 16(k-1) to 16k-1)" % ranges(
+            set(strings))
+    return text
+
+
+def check(component_path, program_path, stamp):
     with open(component_path, "rb") as f:
         component_data = f.read()
     with open(program_path, "rb") as f:
@@ -175,48 +253,66 @@ def main(argv):
         sys.stderr.write("%s: cannot read the resources: %s\n" % (program_path, error))
         return 2
 
-    ours = {key: langs for key, langs in component.items() if key[0] in KINDS}
-    clashes = []
-    for key, languages in sorted(ours.items()):
-        found = program.get(key, {})
-        # In another language the program's own stands beside ours, and
-        # Windows may well find it first.
-        theirs = sorted(set(found) - set(languages))
-        if theirs:
-            clashes.append("  %s, in language%s %s" % (
-                describe(key), "s" if len(theirs) > 1 else "",
-                ", ".join("0x%04X" % lang for lang in theirs)))
-        # In the same language the linker keeps one of the two, or merges the
-        # strings of a block: what the program has must be ours as it is.
-        for lang in sorted(set(found) & set(languages)):
-            if contents(program_data, found[lang]) != contents(component_data, languages[lang]):
-                clashes.append("  %s, in language 0x%04X, which differs from the chooser's" % (
-                    describe(key), lang))
+    clashes = find_clashes(component_data, component, program_data, program)
     if not clashes:
-        with open(stamp, "w"):
-            pass
+        if stamp:
+            with open(stamp, "w"):
+                pass
         return 0
 
-    strings = []
-    blocks = []
-    for key, languages in sorted(ours.items()):
-        if key[0] == RT_STRING:
-            blocks.append(key[1])
-            first = 16 * (key[1] - 1)
-            for entry in languages.values():
-                strings += [first + n for n in block_strings(component_data, entry)]
-    dialogs = [str(n) for kind, n in sorted(ours) if kind == RT_DIALOG]
-    bitmaps = [str(n) for kind, n in sorted(ours) if kind == RT_BITMAP]
+    blocks = [number for kind, number in component if kind == RT_STRING]
+    advice = "Give the program's own resources other numbers"
+    if blocks:
+        advice += ": strings from %d on" % (16 * max(blocks))
     sys.stderr.write(
         "%s: error: resources of the program clash with the certificate chooser's "
         "(Pellavin):\n%s\n"
-        "The chooser uses dialog %s, bitmap %s and string-table blocks %s, that is "
-        "strings %s (block k holds strings 16(k-1) to 16k-1). Give the program's own "
-        "resources other numbers: strings from %d on.\n"
-        % (program_path, "\n".join(clashes), ", ".join(dialogs), ", ".join(bitmaps),
-           ranges(blocks), ranges(set(strings)), 16 * max(blocks)))
+        "The chooser uses %s. %s.\n"
+        % (program_path, "\n".join(clashes), summary(component_data, component), advice))
     os.remove(program_path)
     return 1
+
+
+def expand(args):
+    """The command's arguments with response files (@file) read in."""
+    expanded = []
+    for arg in args:
+        if arg.startswith("@") and os.path.isfile(arg[1:]):
+            with open(arg[1:]) as f:
+                expanded += expand(shlex.split(f.read()))
+        else:
+            expanded.append(arg)
+    return expanded
+
+
+def link(directory, command):
+    """Runs the link command; then, if it linked the chooser's resource
+    object, checks the program it made."""
+    result = subprocess.call(command)
+    if result != 0:
+        return result
+    known = set()
+    for path in glob.glob(os.path.join(directory, "component-object-*.txt")):
+        with open(path) as f:
+            for line in f.read().splitlines():
+                if line.strip():
+                    known.add(os.path.realpath(line.strip()))
+    args = expand(command[1:])
+    component = next((arg for arg in args if not arg.startswith("-") and
+                      os.path.realpath(arg) in known), None)
+    program = next((args[i + 1] for i in range(len(args) - 1) if args[i] == "-o"), None)
+    if component is None or program is None:
+        return 0
+    return check(component, program, None)
+
+
+def main(argv):
+    if len(argv) >= 5 and argv[1] == "--link" and argv[3] == "--":
+        return link(argv[2], argv[4:])
+    if len(argv) not in (3, 4):
+        sys.stderr.write(__doc__)
+        return 2
+    return check(argv[1], argv[2], argv[3] if len(argv) == 4 else None)
 
 
 if __name__ == "__main__":

@@ -19,8 +19,62 @@ const DWORD kCertEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 const COLORREF kIconMask = RGB(255, 0, 255);
 const int kIconWidth = 16;
 
-// The controls of template 129 that the dialog works with.
-const int kTemplateControls[] = {IDC_PROMPT, IDC_CERT_LIST, IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
+// The controls of template 129 that the dialog works with, and the window
+// class each must have: a program's own dialog may carry the same numbers.
+struct TemplateControl
+{
+    int nID;
+    LPCTSTR pszClass;
+};
+const TemplateControl kTemplateControls[] = {
+    {IDC_PROMPT, _T("Static")}, {IDC_CERT_LIST, WC_LISTVIEW},         {IDOK, _T("Button")},
+    {IDCANCEL, _T("Button")},   {IDC_VIEW_CERTIFICATE, _T("Button")},
+};
+
+// Whether a window class name is the given one. Classes registered for an
+// activation context (common controls 6) may read "version!name".
+bool IsClassName(LPCTSTR pszActual, LPCTSTR pszExpected)
+{
+    if (::lstrcmpi(pszActual, pszExpected) == 0)
+        return true;
+    LPCTSTR pszBang = _tcsrchr(pszActual, _T('!'));
+    return pszBang != NULL && ::lstrcmpi(pszBang + 1, pszExpected) == 0;
+}
+
+// Why the dialog's window is not made from the chooser's template, or an
+// empty string when it is.
+CString DescribeForeignTemplate(HWND hDlg)
+{
+    CString why;
+    for (const TemplateControl& control : kTemplateControls)
+    {
+        HWND hControl = ::GetDlgItem(hDlg, control.nID);
+        TCHAR szClass[256] = {};
+        if (hControl == NULL)
+        {
+            ::wsprintf(why.GetBuffer(128), _T("it has no control %d"), control.nID);
+            why.ReleaseBuffer();
+            return why;
+        }
+        ::GetClassName(hControl, szClass, 256);
+        if (!IsClassName(szClass, control.pszClass))
+        {
+            ::wsprintf(why.GetBuffer(400), _T("its control %d is of class \"%s\", not \"%s\""),
+                       control.nID, szClass, control.pszClass);
+            why.ReleaseBuffer();
+            return why;
+        }
+        if (control.nID == IDC_CERT_LIST &&
+            (::GetWindowLong(hControl, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
+        {
+            ::wsprintf(why.GetBuffer(128), _T("its list %d is not a report view (LVS_REPORT)"),
+                       control.nID);
+            why.ReleaseBuffer();
+            return why;
+        }
+    }
+    return why;
+}
 
 } // namespace
 
@@ -287,25 +341,30 @@ BOOL CPellavinDlg::OnInitDialog()
     return TRUE;
 }
 
-// A program's own dialog 129 linked in place of ours lacks our controls: the
-// dialog ends before it touches them, and says why in every build, since a
-// program without a debugger attached shows no assertion.
+// A program's own dialog 129 linked in place of ours may carry our control
+// numbers on other controls: the dialog ends before it touches them, and says
+// why in every build, since a program without a debugger attached shows no
+// assertion.
 bool CPellavinDlg::HasTemplateControls()
 {
-    for (int nID : kTemplateControls)
-    {
-        if (::GetDlgItem(m_hWnd, nID) != NULL)
-            continue;
-        TCHAR szMessage[256];
-        ::wsprintf(szMessage,
-                   _T("CPellavinDlg: dialog template %d has no control %d, so it is not the ")
-                   _T("chooser's; does the program have a dialog %d of its own? DoModal ")
-                   _T("returns -1.\n"),
-                   IDD_PICK_CERTIFICATE, nID, IDD_PICK_CERTIFICATE);
-        ::OutputDebugString(szMessage);
-        return false;
-    }
-    return true;
+    const CString why = DescribeForeignTemplate(m_hWnd);
+    if (why.IsEmpty())
+        return true;
+    // A derived class may name a template of its own.
+    TCHAR szTemplate[128];
+    if (IS_INTRESOURCE(m_lpszTemplateName))
+        ::wsprintf(szTemplate, _T("%u"), static_cast<unsigned>(LOWORD(m_lpszTemplateName)));
+    else
+        ::lstrcpyn(szTemplate, m_lpszTemplateName, 128);
+    TCHAR szMessage[1024];
+    ::wsprintf(szMessage,
+               _T("CPellavinDlg: dialog template %s is not the certificate chooser's: %s. ")
+               _T("Does the program have a dialog %s of its own? Give it another number; ")
+               _T("the chooser's resources take dialog %d. DoModal returns -1.\n"),
+               szTemplate, why.GetString(), szTemplate, IDD_PICK_CERTIFICATE);
+    // Narrow in every build: Wine shows only narrow text in its debug log.
+    ::OutputDebugStringA(CStringA(szMessage));
+    return false;
 }
 
 pellavin::HideFlags CPellavinDlg::GetHideFlags() const

@@ -12,6 +12,30 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+// Says, in every build, which template is missing from which module: most
+// often the resource object that holds it was left off the program's link.
+void ReportMissingTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName)
+{
+    TCHAR szModule[MAX_PATH] = {};
+    if (::GetModuleFileName(hInst, szModule, MAX_PATH) == 0)
+        ::lstrcpy(szModule, _T("?"));
+    TCHAR szTemplate[128];
+    if (IS_INTRESOURCE(lpszTemplateName))
+        ::wsprintf(szTemplate, _T("%u"), static_cast<unsigned>(LOWORD(lpszTemplateName)));
+    else
+        ::lstrcpyn(szTemplate, lpszTemplateName, 128);
+    TCHAR szMessage[1024];
+    ::wsprintf(szMessage,
+               _T("CDialog::DoModal: there is no dialog template %s in %s. Link the resource ")
+               _T("object compiled from the .rc file that holds it into the program (for ")
+               _T("the certificate chooser: Pellavin's pellavin_resources object, which ")
+               _T("the Pellavin::pellavin target brings; a resource object put into a ")
+               _T("static library is left out by the linker). DoModal returns -1.\n"),
+               szTemplate, szModule);
+    // Narrow in every build: Wine shows only narrow text in its debug log.
+    ::OutputDebugStringA(CStringA(szMessage));
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -37,7 +61,10 @@ INT_PTR CDialog::DoModal()
     HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
     HRSRC hResource = ::FindResource(hInst, m_lpszTemplateName, RT_DIALOG);
     if (hResource == nullptr)
+    {
+        ReportMissingTemplate(hInst, m_lpszTemplateName);
         return -1;
+    }
     const auto* pTemplate =
         static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(hInst, hResource)));
     if (pTemplate == nullptr)

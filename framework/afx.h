@@ -4,8 +4,49 @@
 // which the class library's target does for a wide build.
 #pragma once
 
+// The class library, the component and every file that uses them are built
+// in one character set: TCHAR, CString, LPCTSTR and AfxWinMain change type
+// with it, and a mix shows garbled text or does not link. CMake puts the
+// library's choice in PELLAVIN_UNICODE (1 wide, 0 narrow) on whatever links it.
+// Each message stays on one line, as the compiler prints it.
+// clang-format off
+#if defined(UNICODE) != defined(_UNICODE)
+#error "Define both UNICODE and _UNICODE, or neither: TCHAR follows _UNICODE, the Windows API UNICODE."
+#endif
+#if defined(PELLAVIN_UNICODE) && PELLAVIN_UNICODE && !defined(UNICODE)
+#error "Pellavin is configured wide (PELLAVIN_UNICODE=ON), and this file is compiled without UNICODE. Build it wide too, or configure Pellavin with -DPELLAVIN_UNICODE=OFF (an installed Pellavin: set(PELLAVIN_UNICODE OFF) before find_package)."
+#endif
+#if defined(PELLAVIN_UNICODE) && !PELLAVIN_UNICODE && defined(UNICODE)
+#error "Pellavin is configured narrow (PELLAVIN_UNICODE=OFF), and this file is compiled with UNICODE. Configure Pellavin with -DPELLAVIN_UNICODE=ON (an installed Pellavin: set(PELLAVIN_UNICODE ON) before find_package) instead of defining UNICODE yourself, or build this file without UNICODE."
+#endif
+
+// clang-format on
+
 #include <windows.h>
 #include <tchar.h>
+
+// Windows 7 is the oldest system the class library and the component are
+// written for; a program may aim at a later one (MinGW's default is Windows
+// 10, 0x0A00).
+// clang-format off
+#if _WIN32_WINNT < 0x0601 || WINVER < 0x0601
+#error "Pellavin needs _WIN32_WINNT and WINVER of 0x0601 (Windows 7) or later; this file is compiled for an older Windows."
+#endif
+// clang-format on
+
+// Every file compiled with these headers refers to the symbol of its
+// character set, and the class library defines only its own: built without
+// CMake (where PELLAVIN_UNICODE is not set), a mix fails to link with an
+// undefined reference that says what to do.
+#ifdef UNICODE
+extern "C" const int PELLAVIN_UNICODE_ON_is_needed_for_code_compiled_with_UNICODE;
+__attribute__((used)) static const int* const g_pPellavinCharacterSet =
+    &PELLAVIN_UNICODE_ON_is_needed_for_code_compiled_with_UNICODE;
+#else
+extern "C" const int PELLAVIN_UNICODE_OFF_is_needed_for_code_compiled_without_UNICODE;
+__attribute__((used)) static const int* const g_pPellavinCharacterSet =
+    &PELLAVIN_UNICODE_OFF_is_needed_for_code_compiled_without_UNICODE;
+#endif
 
 #define AFXAPI __stdcall
 #define afx_msg

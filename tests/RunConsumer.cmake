@@ -3,10 +3,13 @@
 #       a fresh install of this build tree, made elsewhere and moved to PREFIX
 #       as a relocatable package must allow
 #   -DSTEP=build    -DCONSUMER_DIR= -DBINARY_DIR= -DWAY= -DPELLAVIN_DIR= -DPREFIX=
-#                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH= -DEXPECT=]
-#                   [-DLANGUAGES=tags joined by ","]
-#       configures and builds tests/consumer; with CLASH, the build must fail
-#       and say EXPECT (a regular expression)
+#                   -DTOOLCHAIN= -DBUILD_TYPE= -DGENERATOR= [-DCLASH=]
+#                   [-DFAILS_AT=configure|build -DEXPECT=]
+#                   [-DTARGET=] [-DABSENT=] [-DLANGUAGES=tags joined by ","]
+#       configures and builds tests/consumer (without a toolchain file when
+#       TOOLCHAIN is empty; only TARGET when given); with FAILS_AT, that step
+#       must fail and say EXPECT (a regular expression); ABSENT, a file of the
+#       build folder that a build which passes must not have made
 #   -DSTEP=run      -DPROGRAM= -DWINE_RUN= -DCERTIFICATES= -DSUBJECTS= -DOBJDUMP=
 #       runs the program under Wine on the certificate files and checks its
 #       exit code, that it printed one of SUBJECTS, and the DLLs it imports;
@@ -36,25 +39,47 @@ if(STEP STREQUAL "install")
 endif()
 
 if(STEP STREQUAL "build")
+    string(REPLACE "|" ";" EXTRA_ARGS "${EXTRA_ARGS}")
+    # What the step printed must say EXPECT, and the step must have failed.
+    function(expect_failure what result output)
+        if(result EQUAL 0)
+            message(FATAL_ERROR "${what} succeeded, and should have failed:\n${output}")
+        endif()
+        if(NOT output MATCHES "${EXPECT}")
+            message(FATAL_ERROR "${what} failed without saying \"${EXPECT}\":\n${output}")
+        endif()
+        message(STATUS "${what} failed as it should:\n${output}")
+    endfunction()
+
     set(args -S "${CONSUMER_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
-        "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+        "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
         "-DPELLAVIN_CONSUME=${WAY}" "-DPELLAVIN_SOURCE_DIR=${PELLAVIN_DIR}"
-        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}" "-DCONSUMER_LANGUAGES=${LANGUAGES}" ${EXTRA_ARGS})
+        "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCONSUMER_CLASH=${CLASH}"
+        "-DCONSUMER_LANGUAGES=${LANGUAGES}" ${EXTRA_ARGS})
+    if(TOOLCHAIN)
+        list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+    endif()
+    file(REMOVE_RECURSE "${BINARY_DIR}")
     execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE result
                     OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(FAILS_AT STREQUAL "configure")
+        expect_failure("configuring the consumer (${WAY})" "${result}" "${output}")
+        return()
+    endif()
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "configuring the consumer (${WAY}) failed:\n${output}")
     endif()
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" -j2
+    set(target_args)
+    if(TARGET)
+        set(target_args --target "${TARGET}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" -j2 ${target_args}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(CLASH)
-        if(result EQUAL 0)
-            message(FATAL_ERROR "the consumer with a clashing ${CLASH} built:\n${output}")
-        endif()
-        if(NOT output MATCHES "${EXPECT}")
-            message(FATAL_ERROR "the build failed without saying \"${EXPECT}\":\n${output}")
-        endif()
-        message(STATUS "failed as it should:\n${output}")
+    if(ABSENT AND EXISTS "${BINARY_DIR}/${ABSENT}")
+        message(FATAL_ERROR "the build made ${ABSENT}, which it was not asked for:\n${output}")
+    endif()
+    if(FAILS_AT STREQUAL "build")
+        expect_failure("building the consumer (${WAY})" "${result}" "${output}")
     elseif(NOT result EQUAL 0)
         message(FATAL_ERROR "building the consumer (${WAY}) failed:\n${output}")
     endif()

@@ -7,5 +7,6 @@
 // Numbers that the chooser uses, for the builds that must fail
 #define IDS_CONSUMER_CLASHING 5
 #define IDD_CONSUMER_CLASHING 129
+#define IDB_CONSUMER_CLASHING 130
 // One of the ready-made chooser's row icon strips
-#define IDB_CONSUMER_CLASHING 133
+#define IDB_CONSUMER_CLASHING_ROW_ICON 133

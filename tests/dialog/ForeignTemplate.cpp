@@ -1,4 +1,4 @@
-// A module that carries nothing but a dialog 129 of its own.
+// A module that carries nothing but dialogs of a program's own.
 #include <windows.h>
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)

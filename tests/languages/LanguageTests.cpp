@@ -381,8 +381,8 @@ TEST(Translations, ResourcesOfEveryLanguage)
 }
 
 // Every translation's texts fit at the resolution of this run (96 DPI, and
-// 144 in the run that sets it): each template made into a real dialog with
-// its own fonts, the column widths those of the five-column layout.
+// 144 and 192 in the runs that set them): each template made into a real
+// dialog with its own fonts, the column widths those of the five-column layout.
 TEST(Translations, EveryTextFits)
 {
     const char* wanted = std::getenv("PELLAVIN_TEST_DPI");
