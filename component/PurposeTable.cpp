@@ -2,6 +2,9 @@
 
 #include "resource.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -93,9 +96,41 @@ template <typename XCHAR> unsigned LookUp(const XCHAR* oid)
 
 } // namespace
 
+namespace
+{
+
+// The rows ordered by identifier, the first of equal ones first: a lookup
+// compares a handful of identifiers instead of walking every row, most of
+// which share their first sixteen characters. Trivially destructible, so
+// usable at any time.
+using SortedRows = std::array<const pellavin::PurposeRow*, std::size(pellavin::kPurposeRows)>;
+
+const SortedRows& GetSortedRows()
+{
+    static const SortedRows rows = []
+    {
+        SortedRows sorted = {};
+        for (size_t i = 0; i < sorted.size(); ++i)
+            sorted[i] = &pellavin::kPurposeRows[i];
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const pellavin::PurposeRow* a, const pellavin::PurposeRow* b)
+                         { return std::strcmp(a->oid, b->oid) < 0; });
+        return sorted;
+    }();
+    return rows;
+}
+
+} // namespace
+
 unsigned GetPurposeStringId(const char* oid)
 {
-    return LookUp(oid);
+    const SortedRows& rows = GetSortedRows();
+    // strcmp orders by unsigned characters and is zero exactly for identical
+    // texts, the matching rule of the walk.
+    const auto found = std::lower_bound(rows.begin(), rows.end(), oid,
+                                        [](const pellavin::PurposeRow* row, const char* key)
+                                        { return std::strcmp(row->oid, key) < 0; });
+    return found != rows.end() && std::strcmp((*found)->oid, oid) == 0 ? (*found)->stringId : 0;
 }
 
 unsigned GetPurposeStringId(const wchar_t* oid)

@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <commctrl.h>
 
+#include "PurposeTable.h"
 #include "resource.h"
 
 #include <cstdlib>
@@ -107,6 +108,11 @@ CallCosts MeasureCallCosts(int batches, PCCERT_CONTEXT pCertificate)
                                       ImageList_Destroy(h);
                                   });
     ImageList_Destroy(hMaster);
+    const pellavin::PurposeTable table = pellavin::GetPurposeTable();
+    const char* lastOid = table.rows[table.count - 1].oid;
+    costs.purposeKnown = PerCall(batches, [&] { g_sink = GetPurposeStringId(lastOid); });
+    costs.purposeUnknown =
+        PerCall(batches, [&] { g_sink = GetPurposeStringId("1.3.6.1.5.5.7.3.99"); });
     LPCTSTR templateName = MAKEINTRESOURCE(IDD_PICK_CERTIFICATE);
     costs.templateLookup = PerCall(batches,
                                    [&]

@@ -23,6 +23,8 @@ struct CallCosts
     double imageListLoad = 0;       // ImageList_LoadImage of bitmap 130, destroyed again
     double imageListCreate = 0;     // CImageList::Create of bitmap 130 and DeleteImageList
     double imageListCopy = 0;       // ImageList_Duplicate of such a list, destroyed again
+    double purposeKnown = 0;        // GetPurposeStringId of the table's last identifier
+    double purposeUnknown = 0;      // ... of one it does not have
     double templateLookup = 0; // AfxFindResourceHandle, FindResource, LoadResource, LockResource
 };
 

@@ -627,6 +627,8 @@ void Bench::PrintSingleCosts() const
                 "%.0f\n",
                 Us(m.createTemplate), Us(m.createTemplateHooked),
                 Us(m.createTemplateHookedBriefly));
+    std::printf("  GetPurposeStringId: the table's last identifier %.3f, one it lacks %.3f\n",
+                Us(c.purposeKnown), Us(c.purposeUnknown));
     std::printf("  row image list: loaded from bitmap 130 %.1f (CImageList::Create %.1f), a copy "
                 "of one loaded before %.1f; template 129 looked up %.2f\n",
                 Us(c.imageListLoad), Us(c.imageListCreate), Us(c.imageListCopy),
