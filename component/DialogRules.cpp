@@ -1,5 +1,7 @@
 #include "DialogRules.h"
 
+#include <algorithm>
+
 #include "resource.h"
 
 #include <cstddef>
@@ -128,6 +130,81 @@ bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
         }
     }
     return false;
+}
+
+namespace
+{
+
+// Widths clamped between floor and cap at the highest common level whose sum
+// stays within the room, the pixels left over handed out one by one, left to
+// right, to the columns held at that level.
+std::vector<std::int32_t> FillToLevel(const std::vector<std::int32_t>& floors,
+                                      const std::vector<std::int32_t>& caps, std::int64_t room)
+{
+    auto widthAt = [&](std::size_t i, std::int64_t level)
+    { return std::min<std::int64_t>(caps[i], std::max<std::int64_t>(floors[i], level)); };
+    auto sumAt = [&](std::int64_t level)
+    {
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < caps.size(); ++i)
+            sum += widthAt(i, level);
+        return sum;
+    };
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (std::int32_t cap : caps)
+        high = std::max<std::int64_t>(high, cap);
+    // The highest level whose sum fits; the sum grows with the level.
+    while (low < high)
+    {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (sumAt(middle) <= room)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    std::vector<std::int32_t> widths(caps.size());
+    std::int64_t left = room - sumAt(low);
+    for (std::size_t i = 0; i < caps.size(); ++i)
+    {
+        std::int64_t width = widthAt(i, low);
+        if (left > 0 && width == low && width < caps[i])
+        {
+            ++width;
+            --left;
+        }
+        widths[i] = static_cast<std::int32_t>(width);
+    }
+    return widths;
+}
+
+} // namespace
+
+std::vector<std::int32_t> FitColumnWidths(const std::vector<ColumnNeed>& needs, std::int32_t room,
+                                          int grow)
+{
+    std::vector<std::int32_t> wanted;
+    std::vector<std::int32_t> titles;
+    std::int64_t total = 0;
+    std::int64_t titlesTotal = 0;
+    for (const ColumnNeed& need : needs)
+    {
+        const std::int32_t title = std::max<std::int32_t>(0, need.title);
+        wanted.push_back(std::max(title, need.content));
+        titles.push_back(title);
+        total += wanted.back();
+        titlesTotal += title;
+    }
+    const std::int64_t space = std::max<std::int32_t>(0, room);
+    if (total <= space)
+    {
+        if (grow >= 0 && grow < static_cast<int>(wanted.size()))
+            wanted[grow] += static_cast<std::int32_t>(space - total);
+        return wanted;
+    }
+    if (titlesTotal <= space)
+        return FillToLevel(titles, wanted, space);
+    return FillToLevel(std::vector<std::int32_t>(titles.size(), 0), titles, space);
 }
 
 } // namespace pellavin

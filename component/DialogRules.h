@@ -102,4 +102,22 @@ Validity ClassifyValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::
 bool AllowsAnyPurpose(bool allPurposes, const std::vector<std::string>& usages,
                       const std::vector<std::string>& wanted);
 
+// What one column needs, in pixels, margins included: its widest cell, and
+// its title in the header.
+struct ColumnNeed
+{
+    std::int32_t content;
+    std::int32_t title;
+};
+
+// Widths that share `room` among the columns so that nothing scrolls sideways.
+// Each column wants the wider of its content and its title. When they do not
+// fit, the widest give way first, down to their titles, and only when the
+// titles alone are too wide are titles cut, again the widest first; the pixels
+// a level leaves over go to the cut columns, left to right. When they fit, the
+// room left goes to column `grow` (none when it is out of range). The widths
+// add up to the room whenever any column is cut or grows.
+std::vector<std::int32_t> FitColumnWidths(const std::vector<ColumnNeed>& needs, std::int32_t room,
+                                          int grow);
+
 } // namespace pellavin

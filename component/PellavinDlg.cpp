@@ -9,6 +9,7 @@
 #include <tchar.h>
 #include <type_traits>
 
+#include "CellTexts.h"
 #include "DialogRules.h"
 #include "PurposeTable.h"
 
@@ -75,6 +76,23 @@ CString DescribeForeignTemplate(HWND hDlg)
     return why;
 }
 
+} // namespace
+
+namespace pellavin
+{
+namespace
+{
+// The property is always wide: a wide build takes it as it is, a narrow one
+// converts it through the ANSI code page.
+template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
+{
+    if constexpr (std::is_same<XCHAR, wchar_t>::value)
+        text = static_cast<CStringW&&>(wide);
+    else
+        text = CStringT<XCHAR>(wide);
+}
+} // namespace
+
 // The certificate's display name, read in two calls as the name functions
 // want: the size (with the NUL) first, then the text.
 CString GetCertificateName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
@@ -133,16 +151,6 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate)
     return CString(joined.c_str(), static_cast<int>(joined.size()));
 }
 
-// The property is always wide: a wide build takes it as it is, a narrow one
-// converts it through the ANSI code page.
-template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
-{
-    if constexpr (std::is_same<XCHAR, wchar_t>::value)
-        text = static_cast<CStringW&&>(wide);
-    else
-        text = CStringT<XCHAR>(wide);
-}
-
 // The friendly-name property, read no further than its byte size allows nor
 // past its first NUL: a property stored with an odd size or without its
 // terminator must not run off the buffer. Returns false when there is none.
@@ -168,6 +176,13 @@ bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
     return true;
 }
 
+} // namespace pellavin
+
+namespace
+{
+using pellavin::GetCertificateName;
+using pellavin::GetFriendlyName;
+using pellavin::GetPurposesText;
 using pellavin::IsOptionSet;
 
 // Moves a child, whose rectangle in its parent's client coordinates is given,

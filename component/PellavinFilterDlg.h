@@ -1,6 +1,9 @@
-// CPellavinFilterDlg: the certificate chooser narrowed to the certificates a
-// program can use, each filter off until the caller turns it on, with expired
-// and not yet valid rows drawn in the system's grey-text colour.
+// CPellavinFilterDlg: the certificate chooser for today's programs, narrowed to
+// the certificates a program can use, each filter off until the caller turns
+// it on. Its columns fit what the rows hold with no horizontal scroll bar, its
+// row icons are drawn at the system's small-icon size, expired and not yet
+// valid rows show an icon of their own (and grey text while unselected), a
+// double-click on a row chooses it, and it opens centred over its owner.
 //
 //   CPellavinFilterDlg dlg(this);
 //   dlg.m_hStore = hStore;
@@ -22,6 +25,7 @@ class CPellavinFilterDlg : public CPellavinDlg
 {
 public:
     explicit CPellavinFilterDlg(CWnd* pParent = NULL);
+    virtual ~CPellavinFilterDlg();
 
     // Filters, written between construction and DoModal; all off by default
     bool m_bValidNowOnly;   // only certificates valid now: NotBefore <= now <= NotAfter, UTC
@@ -45,15 +49,58 @@ public:
     // Whether its basic constraints say it is a certification authority.
     static bool IsCertificationAuthority(PCCERT_CONTEXT pCertificate);
 
+    // The row images, in the order of the strips IDB_ROW_ICONS_16 to _32.
+    enum RowImage
+    {
+        kImageValid,
+        kImageExpired,
+        kImageNotYetValid,
+    };
+
 protected:
+    // Overrides
+    virtual BOOL OnInitDialog();
+
     // Overrides of the chooser's steps
+    virtual void InitListControl();
+    virtual void InsertColumns();
     virtual void AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition);
+    virtual void InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected);
+
+    // Sets the column widths from what the rows hold, once they are filled.
+    void FitColumns();
+    // Centres the dialog over its owner, or the work area without one, and
+    // keeps it on that monitor.
+    void PlaceOverOwner();
 
     // Notification handlers
     afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     bool IsListed(PCCERT_CONTEXT pCertificate) const;
+    bool CreateRowImages(CImageList& images) const;
+    // Writes a cell and notes how wide its text is.
+    void SetCellText(int nRow, int nColumn, const CString& text);
+    int MeasureText(const CString& text);
+    bool BeginMeasuring();
+    void EndMeasuring();
+
+    // How wide each column must be, by column, margins included: its title
+    // in the header, and besides its text the list's margins (in the first
+    // column the icon as well).
+    std::vector<int> m_titleWidths;
+    std::vector<int> m_textMargins;
+    // The widest text of each column written by InsertCertificateRow, and
+    // the number of rows it wrote: measured as the texts go in, since asking
+    // the list to measure every row costs more than filling it.
+    std::vector<int> m_textWidths;
+    int m_nMeasuredRows;
+    // While the columns and rows are made: a memory DC with the list's font,
+    // and the widths of the printable ASCII characters in it (0: not yet).
+    HDC m_hMeasureDC;          // owned: deleted by EndMeasuring
+    HGDIOBJ m_hMeasureOldFont; // not owned: the DC's font before
+    int m_charWidths[0x7F - 0x20];
 };

@@ -11,6 +11,12 @@
 
 // Bitmaps
 #define IDB_CERTIFICATE 130
+// The ready-made chooser's row icons, one strip per size: valid, expired, not
+// yet valid
+#define IDB_ROW_ICONS_16 131
+#define IDB_ROW_ICONS_20 132
+#define IDB_ROW_ICONS_24 133
+#define IDB_ROW_ICONS_32 134
 
 // Strings: column titles (there is no string 5)
 #define IDS_COLUMN_ISSUED_TO 1

@@ -7,6 +7,10 @@
 // 0 only when every step worked and orvistan.exe ended with 0. The exit code is also written to
 // OUTPUT_DIR\tour-result.txt, because a virtual desktop started with
 // "explorer /desktop=..." does not pass it on.
+//   tour.exe --chooser CHOOSER_DEMO_EXE OUTPUT_DIR NAME
+// captures the ready-made chooser of chooser_demo.exe as it opens (NAME.bmp)
+// and with every row selected (NAME-selected.bmp), then cancels it; the exit
+// code goes to OUTPUT_DIR\tour-result-NAME.txt.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -737,9 +741,43 @@ bool Tour(const std::string& program, const std::string& outputDir)
     return WaitForExit(child);
 }
 
-void WriteResult(const std::string& outputDir, int code)
+bool TourChooser(const std::string& program, const std::string& outputDir, const std::string& name)
 {
-    const std::string path = outputDir + "\\tour-result.txt";
+    const std::string prefix = outputDir + "\\" + name;
+    const ChildProcess child = Start(program);
+    if (!child)
+        return false;
+    HWND picker = nullptr;
+    if (!WaitForDialog(child, kPickerCaption, &picker))
+        return false;
+    SetForegroundWindow(picker);
+    HWND list = GetDlgItem(picker, kCertificateList);
+    LRESULT rows = 0;
+    if (list == nullptr || !Query(list, LVM_GETITEMCOUNT, 0, 0, &rows))
+    {
+        Fail("the chooser has no list %d", kCertificateList);
+        return false;
+    }
+    Step("chooser \"%s\" is shown with %d rows", kPickerCaption, static_cast<int>(rows));
+    if (!Capture(child, picker, prefix + ".bmp"))
+        return false;
+    Step("selecting every row");
+    if (!SelectRow(child, list, -1) || !Capture(child, picker, prefix + "-selected.bmp"))
+        return false;
+    Step("closing the chooser with Cancel");
+    if (!ClickButton(picker, IDCANCEL) || !WaitForClose(child, picker, kPickerCaption))
+        return false;
+    if (WaitForSingleObject(child.Handle(), kTimeoutMs) != WAIT_OBJECT_0)
+    {
+        Fail("timed out waiting for the chooser's program to end");
+        return false;
+    }
+    return child.ExitCode() == 0;
+}
+
+void WriteResult(const std::string& outputDir, int code, const char* name = "tour-result.txt")
+{
+    const std::string path = outputDir + "\\" + name;
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::string text = std::to_string(code) + "\n";
@@ -751,9 +789,18 @@ void WriteResult(const std::string& outputDir, int code)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--chooser") == 0)
+    {
+        const int code = TourChooser(argv[2], argv[3], argv[4]) ? 0 : 1;
+        if (code == 0)
+            Step("done");
+        WriteResult(argv[3], code, ("tour-result-" + std::string(argv[4]) + ".txt").c_str());
+        return code;
+    }
     if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: tour.exe ORVISTAN_EXE OUTPUT_DIR [LANGUAGE]\n");
+        std::fprintf(stderr, "usage: tour.exe ORVISTAN_EXE OUTPUT_DIR [LANGUAGE]\n"
+                             "       tour.exe --chooser CHOOSER_DEMO_EXE OUTPUT_DIR NAME\n");
         return 2;
     }
     const bool done = argc == 4 ? LanguageTour(argv[1], argv[2], argv[3]) : Tour(argv[1], argv[2]);

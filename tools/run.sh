@@ -10,7 +10,9 @@
 # dialogs and the screenshots land in screenshots in the build tree: the
 # English ones, and the selection dialog in German and Arabic (picker-de.png,
 # picker-ar.png), shown by the host built with every translation under those
-# user languages, each in a prefix of its own.
+# user languages, each in a prefix of its own; then the ready-made chooser of
+# chooser_demo.exe (visual styles, expired and not yet valid rows) at 96 DPI
+# and, in a prefix of its own, at 144 DPI.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,18 +47,19 @@ in_prefix() {
     "$root/tools/wine-run.sh" "$prefix" "$@"
 }
 
-# Sets orvistan_exe, orvistan_languages_exe, seed_store_exe and tour_exe
-# from what CMake wrote.
+# Sets orvistan_exe, orvistan_languages_exe, seed_store_exe, tour_exe and
+# chooser_demo_exe from what CMake wrote.
 orvistan_exe=
 orvistan_languages_exe=
 seed_store_exe=
 tour_exe=
+chooser_demo_exe=
 load_programs() {
     [ -f "$programs" ] || die "$programs is missing: is demo/ in the build?"
     # shellcheck source=/dev/null
     source "$programs"
     local name
-    for name in orvistan_exe orvistan_languages_exe seed_store_exe tour_exe; do
+    for name in orvistan_exe orvistan_languages_exe seed_store_exe tour_exe chooser_demo_exe; do
         if [ -z "${!name}" ] || [ ! -f "${!name}" ]; then
             die "${name%_exe}.exe has not been built"
         fi
@@ -94,13 +97,24 @@ if [ "${1:-}" = "--tour-inside-xvfb" ]; then
         stop_wineserver
         [ "$(tour_result)" = "0" ] || exit 0
     done
+    unset PELLAVIN_LC_ALL
+    prefix=$build/run-prefix
+    in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" --chooser \
+        "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" chooser-96dpi
+    stop_wineserver
+    # The system DPI is set when a prefix is made: 144 DPI has a prefix of its own.
+    prefix=$build/run-prefix-144dpi
+    PELLAVIN_DPI=144 in_prefix explorer /desktop=shot,1024x768 "$(winpath "$tour_exe")" \
+        --chooser "$(winpath "$chooser_demo_exe")" "$(winpath "$shots")" chooser-144dpi
+    stop_wineserver
     exit 0
 fi
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target orvistan orvistan_languages seed_store tour
+cmake --build "$build" -j"$(nproc)" --target orvistan orvistan_languages seed_store tour \
+    chooser_demo
 load_programs
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -112,7 +126,7 @@ fi
 
 say "no DISPLAY: touring the $arch orvistan.exe under a virtual X server"
 mkdir -p "$shots"
-rm -f "$shots"/*.bmp "$shots"/*.png "$shots/tour-result.txt"
+rm -f "$shots"/*.bmp "$shots"/*.png "$shots"/tour-result*.txt
 # The tour times out by itself; this bounds a tour that crashes and leaves
 # orvistan.exe's windows holding the virtual desktop open.
 status=0
@@ -121,8 +135,10 @@ timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
 stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 
+pictures="main picker picker-multi viewer picker-de picker-ar chooser-96dpi chooser-96dpi-selected
+    chooser-144dpi chooser-144dpi-selected"
 # Pictures taken before a failure are kept, to show how far the tour came.
-for name in main picker picker-multi viewer picker-de picker-ar; do
+for name in $pictures; do
     if [ -f "$shots/$name.bmp" ]; then
         convert "$shots/$name.bmp" "$shots/$name.png"
         rm -f "$shots/$name.bmp"
@@ -131,9 +147,14 @@ done
 result=$(tour_result)
 rm -f "$shots/tour-result.txt"
 [ "$result" = "0" ] || die "the tour failed (result: $result); pictures so far are in $shots"
+for tour in chooser-96dpi chooser-144dpi; do
+    result=$(cat "$shots/tour-result-$tour.txt" 2>/dev/null || echo "none")
+    rm -f "$shots/tour-result-$tour.txt"
+    [ "$result" = "0" ] || die "the tour of $tour failed (result: $result); pictures so far are in $shots"
+done
 
 say "screenshots:"
-for name in main picker picker-multi viewer picker-de picker-ar; do
+for name in $pictures; do
     [ -f "$shots/$name.png" ] || die "the tour left no $name picture"
     echo "  $shots/$name.png"
 done

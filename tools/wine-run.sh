@@ -7,7 +7,8 @@
 # LC_ALL and TZ are pinned; PELLAVIN_LC_ALL and PELLAVIN_TZ choose others.
 # PELLAVIN_WINEARCH=win64 makes a 64-bit prefix, which runs 64-bit and 32-bit
 # programs; the default, win32, a 32-bit one. A prefix keeps the architecture
-# it was made with.
+# it was made with. PELLAVIN_DPI (default 96) is the system DPI that a prefix
+# is made with (LogPixels), which a DPI-aware program gets.
 set -euo pipefail
 
 prefix=$1
@@ -49,6 +50,14 @@ make_prefix() {
         prepare "wineboot --init" env WINEPREFIX="$making" LC_ALL="$locale" wineboot --init
         prepare "choosing the graphics driver (reg add)" env WINEPREFIX="$making" LC_ALL="$locale" \
             wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f
+        if [ "$dpi" != 96 ]; then
+            local key
+            for key in 'HKCU\Control Panel\Desktop' 'HKCU\Software\Wine\Fonts' \
+                'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+                prepare "setting the DPI (reg add $key)" env WINEPREFIX="$making" LC_ALL="$locale" \
+                    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f
+            done
+        fi
         prepare "wineserver -w" env WINEPREFIX="$making" wineserver -w
         if grep -q '^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\]' "$making/system.reg" 2>/dev/null; then
             touch "$making/.pellavin-ready"
@@ -94,14 +103,15 @@ clone_prefix() {
 }
 
 graphics=${PELLAVIN_GRAPHICS:-null}
+dpi=${PELLAVIN_DPI:-96}
 if [ ! -f "$prefix/.pellavin-ready" ]; then
     templates=${PELLAVIN_WINE_TEMPLATES:-$(dirname "$prefix")/wine-templates}
-    template=$templates/$WINEARCH-$graphics-$locale
+    template=$templates/$WINEARCH-$graphics-$locale-${dpi}dpi
     # Only the registry tells prefixes of two locales apart, and Wine rewrites
     # its locale keys at the first start under another locale: so a template of
-    # another locale is a hard-linked copy of the en_US one, not a gigabyte of
-    # its own.
-    base=$templates/$WINEARCH-$graphics-en_US.UTF-8
+    # another locale is a hard-linked copy of the en_US one of the same DPI,
+    # not a gigabyte of its own.
+    base=$templates/$WINEARCH-$graphics-en_US.UTF-8-${dpi}dpi
     if [ "$template" = "$base" ]; then
         locked "$template" make_prefix "$template"
     else

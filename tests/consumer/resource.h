@@ -8,3 +8,5 @@
 #define IDS_CONSUMER_CLASHING 5
 #define IDD_CONSUMER_CLASHING 129
 #define IDB_CONSUMER_CLASHING 130
+// One of the ready-made chooser's row icon strips
+#define IDB_CONSUMER_CLASHING_ROW_ICON 133

@@ -359,8 +359,6 @@ TEST(SelectionCapture, Cases)
     }
 }
 
-} // namespace
-
 // ---- Validity and purposes of the ready-made chooser's filters
 
 struct ValidityCase
@@ -433,3 +431,126 @@ TEST(PurposeFilter, Cases)
         EXPECT_EQ(c.expected, pellavin::AllowsAnyPurpose(c.allPurposes, c.usages, c.wanted));
     }
 }
+
+// ---- Fitting columns to what they hold
+
+struct FitCase
+{
+    const char* what;
+    std::vector<pellavin::ColumnNeed> needs; // {content, title}
+    std::int32_t room;
+    int grow;
+    std::vector<std::int32_t> expected;
+};
+
+const FitCase kFitCases[] = {
+    {"all fit: the room left goes to the growing column",
+     {{100, 60}, {80, 60}, {120, 110}, {40, 90}, {70, 75}},
+     600,
+     0,
+     {235, 80, 120, 90, 75}},
+    {"all fit exactly", {{100, 60}, {80, 60}}, 180, 0, {100, 80}},
+    {"a title wider than its column's content counts", {{10, 50}, {20, 30}}, 80, 1, {50, 30}},
+    {"no growing column: what fits stays as it is", {{10, 20}, {30, 20}}, 200, -1, {20, 30}},
+    {"too wide: the widest gives way first",
+     {{300, 60}, {80, 60}, {100, 110}},
+     400,
+     0,
+     {210, 80, 110}},
+    {"too wide: two wide columns end level, the odd pixel to the left one",
+     {{300, 60}, {250, 60}, {80, 60}},
+     401,
+     0,
+     {161, 160, 80}},
+    {"a column cut down to its title, no further, before the others give way",
+     {{500, 200}, {300, 60}, {60, 60}},
+     420,
+     0,
+     {200, 160, 60}},
+    {"titles alone too wide: the widest titles are cut",
+     {{500, 200}, {300, 150}, {60, 60}},
+     300,
+     0,
+     {120, 120, 60}},
+    {"no room at all", {{50, 40}, {60, 50}}, 0, 0, {0, 0}},
+    {"negative room counts as none", {{50, 40}}, -5, 0, {0}},
+    {"no columns", {}, 300, 0, {}},
+};
+
+TEST(ColumnFitting, Cases)
+{
+    for (const FitCase& c : kFitCases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::int32_t> widths = pellavin::FitColumnWidths(c.needs, c.room, c.grow);
+        EXPECT_EQ(widths, c.expected);
+    }
+}
+
+// Whatever the needs, nothing is wider than the room (no horizontal scroll
+// bar), nothing is cut that could fit, and a cut column keeps its title while
+// the titles fit.
+TEST(ColumnFitting, NeverWiderThanTheRoomAndCutsOnlyWhatMust)
+{
+    unsigned seed = 12345;
+    auto next = [&seed](int limit)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<unsigned>(limit));
+    };
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<pellavin::ColumnNeed> needs(1 + next(5));
+        std::int64_t wanted = 0;
+        std::int64_t titles = 0;
+        for (pellavin::ColumnNeed& need : needs)
+        {
+            need = {next(400), next(150)};
+            wanted += std::max(need.content, need.title);
+            titles += need.title;
+        }
+        const std::int32_t room = next(900);
+        const std::vector<std::int32_t> widths = pellavin::FitColumnWidths(needs, room, 0);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(widths.size(), needs.size());
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+        {
+            sum += widths[i];
+            const std::int32_t want = std::max(needs[i].content, needs[i].title);
+            if (titles <= room)
+            {
+                EXPECT_GE(widths[i], needs[i].title) << "column " << i;
+            }
+            if (wanted > room)
+            {
+                EXPECT_LE(widths[i], want) << "column " << i;
+            }
+            else
+            {
+                EXPECT_GE(widths[i], want) << "column " << i;
+            }
+        }
+        EXPECT_EQ(sum, wanted > room ? room : std::max<std::int64_t>(room, wanted));
+        // A column cut below what it may keep (its want while the titles fit, else its
+        // title) is at least as wide as any column above its floor: the widest give way
+        // first.
+        for (std::size_t i = 0; i < widths.size(); ++i)
+        {
+            const std::int32_t keep =
+                titles <= room ? std::max(needs[i].content, needs[i].title) : needs[i].title;
+            if (widths[i] >= keep)
+                continue;
+            for (std::size_t j = 0; j < widths.size(); ++j)
+            {
+                const std::int32_t floor = titles <= room ? needs[j].title : 0;
+                if (widths[j] > floor)
+                {
+                    EXPECT_GE(widths[i] + 1, widths[j]) << i << " against " << j;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
