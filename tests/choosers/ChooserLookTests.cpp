@@ -316,6 +316,8 @@ TEST(ChooserLayout, NoHorizontalScrollBarNoTextCutThatCouldFitIconsOfTheSystemsS
             EXPECT_LT(layout.widths[widest], layout.contentWidths[widest]);
         }
 
+        // Where no strip is drawn at that size (168 DPI: 28 pixels) the images
+        // are composed at it all the same.
         EXPECT_EQ(layout.icon.cx, smallIconX);
         EXPECT_EQ(layout.icon.cy, smallIconY);
         EXPECT_GE(layout.rowHeight, smallIconY) << "rows are too low for their icons";
