@@ -5,6 +5,9 @@
 #include <afxwin.h>
 
 #include "CertServices.h"
+#include "DialogRules.h"
+
+class CPellavinDlg;
 
 namespace pellavin
 {
@@ -19,5 +22,8 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate);
 
 // The friendly-name property; false when there is none.
 bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text);
+
+// Which columns the dialog's five hide options leave out.
+HideFlags GetHideFlags(const CPellavinDlg& dlg);
 
 } // namespace pellavin

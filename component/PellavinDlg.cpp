@@ -367,11 +367,11 @@ bool CPellavinDlg::HasTemplateControls()
     return false;
 }
 
-pellavin::HideFlags CPellavinDlg::GetHideFlags() const
+pellavin::HideFlags pellavin::GetHideFlags(const CPellavinDlg& dlg)
 {
-    const bool* flags[pellavin::kColumnCount] = {&m_bHideIssuedTo, &m_bHideIssuedBy,
-                                                 &m_bHidePurposes, &m_bHideFriendlyName,
-                                                 &m_bHideExpiration};
+    const bool* flags[pellavin::kColumnCount] = {&dlg.m_bHideIssuedTo, &dlg.m_bHideIssuedBy,
+                                                 &dlg.m_bHidePurposes, &dlg.m_bHideFriendlyName,
+                                                 &dlg.m_bHideExpiration};
     pellavin::HideFlags hide = {};
     for (int i = 0; i < pellavin::kColumnCount; ++i)
         hide[i] = IsOptionSet(*flags[i]) ? 1 : 0;
@@ -400,7 +400,7 @@ void CPellavinDlg::InsertColumns()
     RECT client = {0, 0, 0, 0};
     m_wndList.GetClientRect(&client);
 
-    const pellavin::HideFlags hidden = GetHideFlags();
+    const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
     CString title;
     int column = 0;
     for (const pellavin::ColumnPlan& plan :
@@ -446,7 +446,7 @@ void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelec
     m_certificates.push_back(pCertificate);
     m_selected.push_back(bSelected);
 
-    const pellavin::HideFlags hidden = GetHideFlags();
+    const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
     const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
     if (cells[pellavin::kIssuedTo] >= 0)
         m_wndList.SetItemText(row, cells[pellavin::kIssuedTo], GetCertificateName(pCertificate, 0));

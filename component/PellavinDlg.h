@@ -100,7 +100,6 @@ private:
     // Frees every row's reference and empties both sequences.
     void ReleaseRows();
     bool HasTemplateControls();
-    pellavin::HideFlags GetHideFlags() const;
     RECT GetChildRect(CWnd* pChild);
 };
 

@@ -437,12 +437,7 @@ void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool 
     m_selected.push_back(bSelected);
     ++m_nMeasuredRows;
 
-    const bool* flags[pellavin::kColumnCount] = {&m_bHideIssuedTo, &m_bHideIssuedBy,
-                                                 &m_bHidePurposes, &m_bHideFriendlyName,
-                                                 &m_bHideExpiration};
-    pellavin::HideFlags hidden = {};
-    for (int i = 0; i < pellavin::kColumnCount; ++i)
-        hidden[i] = IsOptionSet(*flags[i]) ? 1 : 0;
+    const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
     const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
     if (cells[pellavin::kIssuedTo] >= 0)
         SetCellText(row, cells[pellavin::kIssuedTo], pellavin::GetCertificateName(pCertificate, 0));
