@@ -61,6 +61,26 @@ FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
 // work of the template's font and other controls included, our code left out.
 FloorTimes OpenTemplateFloor(HCERTSTORE hStore);
 
+class RowFiller;
+
+// One row's texts made as the floor makes them, with no list.
+class FloorRowTexts
+{
+public:
+    explicit FloorRowTexts(FloorProfile* profile = nullptr);
+    ~FloorRowTexts();
+    FloorRowTexts(const FloorRowTexts&) = delete;
+    FloorRowTexts& operator=(const FloorRowTexts&) = delete;
+    void Make(PCCERT_CONTEXT pCertificate);
+
+private:
+    RowFiller* m_pFiller; // owned
+};
+
+// Seconds to make every row's texts as the floor does, with no list to put
+// them in: what the dialog's own cell texts are measured against.
+double TimeFloorTexts(HCERTSTORE hStore, FloorProfile* profile = nullptr);
+
 // What single messages and creations cost the platform alone, in seconds.
 struct MessageCosts
 {
