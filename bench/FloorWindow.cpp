@@ -85,7 +85,7 @@ struct RowBuffers
     TCHAR date[80] = {};
 };
 
-}  // namespace
+} // namespace
 
 class RowFiller
 {
@@ -110,6 +110,9 @@ public:
         if (m_hList != nullptr)
         {
             ProfileScope scope(Slot(&FloorProfile::insertItem));
+            // The dialog appends each row at the list's item count, which it
+            // asks the list for: the same platform call here.
+            item.iItem = static_cast<int>(::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0));
             row = static_cast<int>(
                 ::SendMessage(m_hList, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
         }

@@ -41,7 +41,7 @@ struct FloorProfile
     double purposeNames = 0; // LoadString per purpose, "<All>" included
     double friendlyName = 0; // CertGetCertificateContextProperty x1-2, to narrow in a narrow build
     double date = 0;         // FileTimeToSystemTime, GetDateFormat x2
-    double insertItem = 0;   // LVM_INSERTITEM
+    double insertItem = 0;   // LVM_GETITEMCOUNT and LVM_INSERTITEM
     double setItemText = 0;  // LVM_SETITEMTEXT x4-5
     long purposeLoads = 0;
     long textsSet = 0;

@@ -403,12 +403,13 @@ void Bench::MeasureDiagnostics()
 void Bench::PrintRowTexts()
 {
     const RowTextCosts& t = m_texts;
-    std::printf("\nOne row's cell texts with no list, us, median of passes over %d certificates: the "
-                "floor's %.2f, the dialog's %.2f\n  (%+.2f, %.3f x); of the dialog's: names %.2f, "
-                "purposes %.2f, friendly name %.2f, date %.2f\n",
-                kSizes[kLargest], Us(t.floor), Us(t.dialog), Us(t.dialog - t.floor),
-                t.floor > 0 ? t.dialog / t.floor : 0.0, Us(t.names), Us(t.purposes),
-                Us(t.friendly), Us(t.date));
+    std::printf(
+        "\nOne row's cell texts with no list, us, median of passes over %d certificates: the "
+        "floor's %.2f, the dialog's %.2f\n  (%+.2f, %.3f x); of the dialog's: names %.2f, "
+        "purposes %.2f, friendly name %.2f, date %.2f\n",
+        kSizes[kLargest], Us(t.floor), Us(t.dialog), Us(t.dialog - t.floor),
+        t.floor > 0 ? t.dialog / t.floor : 0.0, Us(t.names), Us(t.purposes), Us(t.friendly),
+        Us(t.date));
 }
 
 int Bench::RunRounds()
@@ -576,7 +577,7 @@ void Bench::PrintFloorProfile() const
         {"LoadString per purpose name", p.purposeNames},
         {"friendly name: property x1-2", p.friendlyName},
         {"FileTimeToSystemTime, GetDateFormat x2", p.date},
-        {"LVM_INSERTITEM", p.insertItem},
+        {"LVM_GETITEMCOUNT, LVM_INSERTITEM", p.insertItem},
         {"LVM_SETITEMTEXT x4-5", p.setItemText},
     };
     std::printf("\nThe floor's fill of %d rows by group of calls (one run with a clock around "
@@ -768,9 +769,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
-                             "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
-                             "--only dialog|filter|floor|template N\n       pellavin_bench --texts N\n");
+        std::fprintf(stderr,
+                     "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
+                     "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
+                     "--only dialog|filter|floor|template N\n       pellavin_bench --texts N\n");
         return 2;
     }
     Bench bench(options);
