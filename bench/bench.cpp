@@ -14,8 +14,9 @@
 //       N rounds of every kind at 10,000 certificates, 3N at 100 and 1,000 (N=9)
 //   pellavin_bench --rounds N
 //       N rounds of every kind at 1,000 certificates, compared run by run
-//   pellavin_bench --only dialog|filter|floor|template N
-//       one kind N times at 10,000 certificates, for a sampling profiler
+//   pellavin_bench --only dialog|filter|floor|template N [--rows 100|1000|10000]
+//       one kind N times at 10,000 certificates (or as many as --rows says),
+//       for a sampling profiler
 //   pellavin_bench --texts N
 //       the rows' cell texts alone, the dialog's and the floor's, N passes over 10,000
 //
@@ -94,6 +95,7 @@ struct Options
     int onlyKind = -1;
     int onlyCount = 0;
     int textPasses = 0;
+    int onlySize = kLargest; // with --only: the index of the size it opens
 };
 
 // Samples of one kind at one size, in seconds.
@@ -134,6 +136,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.raw = true;
         else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue)
             options.rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--rows") == 0 && hasValue)
+        {
+            const int rows = std::atoi(argv[++i]);
+            options.onlySize = -1;
+            for (int k = 0; k < kSizeCount; ++k)
+            {
+                if (kSizes[k] == rows)
+                    options.onlySize = k;
+            }
+            if (options.onlySize < 0)
+                return false;
+        }
         else if (std::strcmp(argv[i], "--texts") == 0 && hasValue)
             options.textPasses = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc)
@@ -445,8 +459,8 @@ int Bench::RunRounds()
 int Bench::RunOnly()
 {
     for (int i = 0; i < m_options.onlyCount; ++i)
-        Open(m_options.onlyKind, kLargest, true);
-    const Samples& s = At(m_options.onlyKind, kLargest);
+        Open(m_options.onlyKind, m_options.onlySize, true);
+    const Samples& s = At(m_options.onlyKind, m_options.onlySize);
     if (m_options.raw)
     {
         for (size_t i = 0; i < s.total.size(); ++i)
@@ -454,7 +468,7 @@ int Bench::RunOnly()
                         Ms(s.fill[i]));
     }
     std::printf("%s on %d certificates, %d times: median %.2f ms, fill %.2f ms\n",
-                kKindNames[m_options.onlyKind], kSizes[kLargest], m_options.onlyCount,
+                kKindNames[m_options.onlyKind], kSizes[m_options.onlySize], m_options.onlyCount,
                 Ms(Median(s.total)), Ms(Median(s.fill)));
     return m_bFaulty ? 1 : 0;
 }
@@ -769,10 +783,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
-                     "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
-                     "--only dialog|filter|floor|template N\n       pellavin_bench --texts N\n");
+        std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
+                             "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
+                             "--only dialog|filter|floor|template N [--rows 100|1000|10000]\n      "
+                             " pellavin_bench --texts N\n");
         return 2;
     }
     Bench bench(options);
