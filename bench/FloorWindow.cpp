@@ -85,6 +85,8 @@ struct RowBuffers
     TCHAR date[80] = {};
 };
 
+} // namespace
+
 class RowFiller
 {
 public:
@@ -104,9 +106,13 @@ public:
         item.stateMask = LVIS_SELECTED;
         item.pszText = empty;
         item.iImage = 0;
-        int row;
+        int row = index;
+        if (m_hList != nullptr)
         {
             ProfileScope scope(Slot(&FloorProfile::insertItem));
+            // The dialog appends each row at the list's item count, which it
+            // asks the list for: the same platform call here.
+            item.iItem = static_cast<int>(::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0));
             row = static_cast<int>(
                 ::SendMessage(m_hList, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
         }
@@ -129,6 +135,8 @@ private:
 
     void SetText(int row, int subItem, const TCHAR* text)
     {
+        if (m_hList == nullptr)
+            return;
         ProfileScope scope(Slot(&FloorProfile::setItemText));
         LVITEM item = {};
         item.iSubItem = subItem;
@@ -264,6 +272,9 @@ private:
     FloorProfile* m_pProfile; // not owned: the caller's, or null
     RowBuffers m_buffers;
 };
+
+namespace
+{
 
 void InsertColumns(HWND hList, HINSTANCE hInstance)
 {
@@ -556,6 +567,32 @@ FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile, std::vector
     ImageList_Destroy(hImages);
     PumpMessages();
     return times;
+}
+
+FloorRowTexts::FloorRowTexts(FloorProfile* profile)
+    : m_pFiller(new RowFiller(nullptr, GetModuleHandle(nullptr), profile))
+{
+}
+
+FloorRowTexts::~FloorRowTexts()
+{
+    delete m_pFiller;
+}
+
+void FloorRowTexts::Make(PCCERT_CONTEXT pCertificate)
+{
+    m_pFiller->Fill(pCertificate, 1);
+}
+
+double TimeFloorTexts(HCERTSTORE hStore, FloorProfile* profile)
+{
+    RowFiller filler(nullptr, GetModuleHandle(nullptr), profile);
+    const double start = Now();
+    int index = 0;
+    for (PCCERT_CONTEXT pCertificate = CertEnumCertificatesInStore(hStore, nullptr);
+         pCertificate != nullptr; pCertificate = CertEnumCertificatesInStore(hStore, pCertificate))
+        filler.Fill(pCertificate, index++);
+    return Now() - start;
 }
 
 FloorTimes OpenTemplateFloor(HCERTSTORE hStore)

@@ -41,7 +41,7 @@ struct FloorProfile
     double purposeNames = 0; // LoadString per purpose, "<All>" included
     double friendlyName = 0; // CertGetCertificateContextProperty x1-2, to narrow in a narrow build
     double date = 0;         // FileTimeToSystemTime, GetDateFormat x2
-    double insertItem = 0;   // LVM_INSERTITEM
+    double insertItem = 0;   // LVM_GETITEMCOUNT and LVM_INSERTITEM
     double setItemText = 0;  // LVM_SETITEMTEXT x4-5
     long purposeLoads = 0;
     long textsSet = 0;
@@ -60,6 +60,26 @@ FloorTimes OpenFloorWindow(HCERTSTORE hStore, FloorProfile* profile,
 // bare dialog procedure that fills the list in WM_INITDIALOG): the platform
 // work of the template's font and other controls included, our code left out.
 FloorTimes OpenTemplateFloor(HCERTSTORE hStore);
+
+class RowFiller;
+
+// One row's texts made as the floor makes them, with no list.
+class FloorRowTexts
+{
+public:
+    explicit FloorRowTexts(FloorProfile* profile = nullptr);
+    ~FloorRowTexts();
+    FloorRowTexts(const FloorRowTexts&) = delete;
+    FloorRowTexts& operator=(const FloorRowTexts&) = delete;
+    void Make(PCCERT_CONTEXT pCertificate);
+
+private:
+    RowFiller* m_pFiller; // owned
+};
+
+// Seconds to make every row's texts as the floor does, with no list to put
+// them in: what the dialog's own cell texts are measured against.
+double TimeFloorTexts(HCERTSTORE hStore, FloorProfile* profile = nullptr);
 
 // What single messages and creations cost the platform alone, in seconds.
 struct MessageCosts

@@ -16,6 +16,8 @@
 //       N rounds of every kind at 1,000 certificates, compared run by run
 //   pellavin_bench --only dialog|filter|floor|template N
 //       one kind N times at 10,000 certificates, for a sampling profiler
+//   pellavin_bench --texts N
+//       the rows' cell texts alone, the dialog's and the floor's, N passes over 10,000
 //
 // Exit status 0; 1 when the certificates cannot be made, a run did not show
 // every row and column, or the CSV cannot be written; 2 for a bad command line.
@@ -23,6 +25,7 @@
 #include "CallCosts.h"
 #include "FloorWindow.h"
 #include "Stopwatch.h"
+#include "RowTexts.h"
 #include "TimedPellavinDlg.h"
 
 #include <commctrl.h>
@@ -90,6 +93,7 @@ struct Options
     int rounds = 0;
     int onlyKind = -1;
     int onlyCount = 0;
+    int textPasses = 0;
 };
 
 // Samples of one kind at one size, in seconds.
@@ -130,6 +134,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.raw = true;
         else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue)
             options.rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--texts") == 0 && hasValue)
+            options.textPasses = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc)
         {
             options.onlyKind = KindByName(argv[++i]);
@@ -201,6 +207,7 @@ private:
     void MeasureDiagnostics();
     int RunRounds();
     int RunOnly();
+    void PrintRowTexts();
 
     void PrintRaw() const;
     void PrintOpening() const;
@@ -224,6 +231,7 @@ private:
     RoutingTimes m_routing;
     MessageCosts m_messages;
     CallCosts m_calls;
+    RowTextCosts m_texts;
     FloorProfile m_profile;
     double m_profiledFill = 0;
     bool m_bFaulty = false;
@@ -389,6 +397,19 @@ void Bench::MeasureDiagnostics()
 
     const FloorTimes profiled = OpenFloorWindow(m_stores[kLargest].get(), &m_profile);
     m_profiledFill = profiled.fillEnd - profiled.listReady;
+    m_texts = MeasureRowTexts(m_stores[kLargest].get(), kSizes[kLargest], 5);
+}
+
+void Bench::PrintRowTexts()
+{
+    const RowTextCosts& t = m_texts;
+    std::printf(
+        "\nOne row's cell texts with no list, us, median of passes over %d certificates: the "
+        "floor's %.2f, the dialog's %.2f\n  (%+.2f, %.3f x); of the dialog's: names %.2f, "
+        "purposes %.2f, friendly name %.2f, date %.2f\n",
+        kSizes[kLargest], Us(t.floor), Us(t.dialog), Us(t.dialog - t.floor),
+        t.floor > 0 ? t.dialog / t.floor : 0.0, Us(t.names), Us(t.purposes), Us(t.friendly),
+        Us(t.date));
 }
 
 int Bench::RunRounds()
@@ -556,7 +577,7 @@ void Bench::PrintFloorProfile() const
         {"LoadString per purpose name", p.purposeNames},
         {"friendly name: property x1-2", p.friendlyName},
         {"FileTimeToSystemTime, GetDateFormat x2", p.date},
-        {"LVM_INSERTITEM", p.insertItem},
+        {"LVM_GETITEMCOUNT, LVM_INSERTITEM", p.insertItem},
         {"LVM_SETITEMTEXT x4-5", p.setItemText},
     };
     std::printf("\nThe floor's fill of %d rows by group of calls (one run with a clock around "
@@ -691,6 +712,20 @@ int Bench::Run()
         return RunRounds();
     if (m_options.onlyKind >= 0)
         return RunOnly();
+    if (m_options.textPasses > 0)
+    {
+        m_texts = MeasureRowTexts(m_stores[kLargest].get(), kSizes[kLargest], m_options.textPasses);
+        PrintRowTexts();
+        FloorProfile profile;
+        TimeFloorTexts(m_stores[kLargest].get(), &profile);
+        const double rows = kSizes[kLargest];
+        std::printf("  the floor's, clocked by group: names %.2f, usages %.2f, separator %.2f, "
+                    "purpose names %.2f, friendly name %.2f, date %.2f\n",
+                    Us(profile.names / rows), Us(profile.usages / rows),
+                    Us(profile.separator / rows), Us(profile.purposeNames / rows),
+                    Us(profile.friendlyName / rows), Us(profile.date / rows));
+        return 0;
+    }
 
     // First uses (classes, fonts, resources, the heap's growth) stay out of the samples.
     for (int i = 0; i < kSizeCount; ++i)
@@ -721,6 +756,7 @@ int Bench::Run()
     PrintIdle();
     PrintRouting();
     PrintSingleCosts();
+    PrintRowTexts();
     WriteCsv();
     std::printf("\nbench: %.1f s in all, making the certificates included\n", Now() - start);
     return m_bFaulty ? 1 : 0;
@@ -733,9 +769,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
-                             "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
-                             "--only dialog|filter|floor|template N\n");
+        std::fprintf(stderr,
+                     "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
+                     "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
+                     "--only dialog|filter|floor|template N\n       pellavin_bench --texts N\n");
         return 2;
     }
     Bench bench(options);

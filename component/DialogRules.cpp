@@ -34,11 +34,7 @@ template <typename String> String Join(const std::vector<String>& names, const S
 {
     String text;
     for (std::size_t i = 0; i < names.size(); ++i)
-    {
-        if (i != 0)
-            text += separator;
-        text += names[i];
-    }
+        AppendPurposeName(text, i, separator, names[i]);
     return text;
 }
 

@@ -51,6 +51,18 @@ std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t client
 // The sub-item that shows each column's cell, -1 for a hidden column.
 std::array<int, kColumnCount> NumberCells(const HideFlags& hide);
 
+// Adds the name of the usage at index (counting from 0) to the purposes cell: the
+// separator goes before every name but the first, so an unnamed identifier's empty
+// name keeps its separators. Any string type with += serves, so the dialog builds
+// the cell in place, one allocation per growth rather than one per name.
+template <typename Text>
+void AppendPurposeName(Text& text, std::size_t index, const Text& separator, const Text& name)
+{
+    if (index != 0)
+        text += separator;
+    text += name;
+}
+
 // The purposes cell: the names in the certificate's order with the separator between
 // them; an unnamed identifier contributes an empty name but keeps its separators. In
 // the character type of the build's strings, narrow or wide.

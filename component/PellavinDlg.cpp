@@ -8,6 +8,7 @@
 #include <string>
 #include <tchar.h>
 #include <type_traits>
+#include <vector>
 
 #include "CellTexts.h"
 #include "DialogRules.h"
@@ -124,19 +125,26 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate)
     }
 
     const CString separator = GetLocaleInfoString(LOCALE_USER_DEFAULT, LOCALE_SLIST);
-    // Zero-filled, so a second call that writes nothing leaves a count of 0.
-    std::vector<BYTE> buffer(size);
-    CertGetEnhancedKeyUsage(pCertificate, 0, reinterpret_cast<PCERT_ENHKEY_USAGE>(buffer.data()),
-                            &size);
-    const CERT_ENHKEY_USAGE* pUsage = reinterpret_cast<const CERT_ENHKEY_USAGE*>(buffer.data());
-    if (buffer.size() < sizeof(CERT_ENHKEY_USAGE) || pUsage->cUsageIdentifier == 0)
+    // Zero-filled, so a second call that writes nothing leaves a count of 0. A
+    // usual record fits on the stack: the fill makes no allocation for it.
+    alignas(CERT_ENHKEY_USAGE) BYTE local[512];
+    std::vector<BYTE> large;
+    BYTE* buffer = local;
+    if (size > sizeof(local))
+    {
+        large.resize(size);
+        buffer = large.data();
+    }
+    const DWORD allocated = size;
+    std::memset(buffer, 0, allocated);
+    CertGetEnhancedKeyUsage(pCertificate, 0, reinterpret_cast<PCERT_ENHKEY_USAGE>(buffer), &size);
+    const CERT_ENHKEY_USAGE* pUsage = reinterpret_cast<const CERT_ENHKEY_USAGE*>(buffer);
+    if (allocated < sizeof(CERT_ENHKEY_USAGE) || pUsage->cUsageIdentifier == 0)
     {
         text.LoadString(IDS_PURPOSE_ALL);
         return text;
     }
 
-    std::vector<std::basic_string<TCHAR>> names;
-    names.reserve(pUsage->cUsageIdentifier);
     for (DWORD i = 0; i < pUsage->cUsageIdentifier; ++i)
     {
         CString name;
@@ -144,11 +152,9 @@ CString GetPurposesText(PCCERT_CONTEXT pCertificate)
         const unsigned id = GetPurposeStringId(pUsage->rgpszUsageIdentifier[i]);
         if (id != 0)
             name.LoadString(id);
-        names.emplace_back(name.GetString(), name.GetLength());
+        pellavin::AppendPurposeName(text, i, separator, name);
     }
-    const std::basic_string<TCHAR> joined =
-        pellavin::JoinPurposeNames(names, std::basic_string<TCHAR>(separator.GetString()));
-    return CString(joined.c_str(), static_cast<int>(joined.size()));
+    return text;
 }
 
 // The friendly-name property, read no further than its byte size allows nor

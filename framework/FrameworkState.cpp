@@ -252,10 +252,14 @@ void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource)
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
 {
     HINSTANCE hResource = AfxGetResourceHandle();
+    HINSTANCE hInstance = AfxGetInstanceHandle();
+    // With one module to look in the answer is that module whether the
+    // resource is there or not: a lookup would be wasted on every string.
+    if (hInstance == hResource)
+        return hResource;
     if (::FindResource(hResource, lpszName, lpszType) != nullptr)
         return hResource;
-    HINSTANCE hInstance = AfxGetInstanceHandle();
-    if (hInstance != hResource && ::FindResource(hInstance, lpszName, lpszType) != nullptr)
+    if (::FindResource(hInstance, lpszName, lpszType) != nullptr)
         return hInstance;
     return hResource;
 }

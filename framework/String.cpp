@@ -299,10 +299,21 @@ template <typename BaseType> BOOL CStringT<BaseType>::LoadString(UINT nID)
 
 template <typename BaseType> BOOL CStringT<BaseType>::LoadString(HINSTANCE hInstance, UINT nID)
 {
-    // The size of an entry cannot be asked for: read into a growing buffer
-    // until the text no longer fills it.
+    // The size of an entry cannot be asked for. Most entries fit a buffer on
+    // the stack, and the string then takes exactly their length; a longer one
+    // is read into a growing buffer until the text no longer fills it.
+    const int nLocalSize = 256;
+    XCHAR szLocal[nLocalSize];
+    const int nLocal = LoadStringResource(hInstance, nID, szLocal, nLocalSize);
+    if (nLocal <= 0)
+        return FALSE;
+    if (nLocal < nLocalSize - 1)
+    {
+        Assign(szLocal, nLocal);
+        return TRUE;
+    }
     CStringT strText;
-    for (int nSize = 256;; nSize *= 2)
+    for (int nSize = 512;; nSize *= 2)
     {
         const int nLength = LoadStringResource(hInstance, nID, strText.GetBuffer(nSize), nSize + 1);
         if (nLength <= 0)

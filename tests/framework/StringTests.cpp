@@ -89,7 +89,8 @@ struct LoadCase
     std::string expected; // the string's text afterwards; it held "keep" before
 };
 
-std::string LongText()
+// "000-001-002-...", cut to nLength characters when given.
+std::string LongText(size_t nLength = std::string::npos)
 {
     std::string text;
     char part[8];
@@ -98,7 +99,7 @@ std::string LongText()
         wsprintfA(part, "%03d-", i);
         text += part;
     }
-    return text;
+    return text.substr(0, nLength);
 }
 
 TYPED_TEST(StringBufferTest, LoadStringFromTheProgram)
@@ -107,6 +108,9 @@ TYPED_TEST(StringBufferTest, LoadStringFromTheProgram)
     const LoadCase cases[] = {
         {"short entry", IDS_TEST_SHORT, TRUE, "Short text"},
         {"entry longer than a first buffer", IDS_TEST_LONG, TRUE, LongText()},
+        {"entry of 254 characters", IDS_TEST_254, TRUE, LongText(254)},
+        {"entry of 255 characters", IDS_TEST_255, TRUE, LongText(255)},
+        {"entry of 256 characters", IDS_TEST_256, TRUE, LongText(256)},
         {"missing entry of an existing block", IDS_TEST_MISSING_IN_BLOCK, FALSE, "keep"},
         {"entry of a missing block", IDS_TEST_MISSING_BLOCK, FALSE, "keep"},
     };

@@ -45,6 +45,9 @@
 #define IDS_TEST_LONG 401
 #define IDS_TEST_MISSING_IN_BLOCK 402 // its block of sixteen exists
 #define IDS_TEST_FORMAT 403
+#define IDS_TEST_254 404 // 254 to 256 characters: around the first buffer's end
+#define IDS_TEST_255 405
+#define IDS_TEST_256 406
 #define IDS_TEST_MISSING_BLOCK 4000   // no block at all
 
 // Commands of the window tests
