@@ -6,6 +6,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "DialogHarness.h"
@@ -80,52 +84,188 @@ TEST(RowIcon, EveryRowShowsTheOneMaskedImageUntilTheDialogIsGone)
     EXPECT_TRUE(CloseStoreChecked(std::move(store)));
 }
 
-// What an image list shows: image 0 drawn with its mask over the background,
-// pixel by pixel, and the colour depth of its bitmaps.
+// What an image list shows: every image drawn in one style over the
+// background, and the colour depth of its bitmaps.
 struct Drawn
 {
-    std::vector<COLORREF> pixels;
+    std::vector<DWORD> pixels;
     int imageBits = 0;
     int maskBits = 0;
+    int count = 0;
+    int cx = 0;
+    int cy = 0;
 
     bool operator==(const Drawn& other) const
     {
-        return pixels == other.pixels && imageBits == other.imageBits && maskBits == other.maskBits;
+        return pixels == other.pixels && imageBits == other.imageBits &&
+               maskBits == other.maskBits && count == other.count && cx == other.cx &&
+               cy == other.cy;
     }
 };
 
-Drawn Draw(HIMAGELIST list)
+Drawn Draw(HIMAGELIST list, UINT style = ILD_TRANSPARENT)
 {
     Drawn drawn;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
+    drawn.count = ImageList_GetImageCount(list);
+    if (!ImageList_GetIconSize(list, &drawn.cx, &drawn.cy) || drawn.count <= 0)
+        return drawn;
+    const int width = drawn.cx * drawn.count;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -drawn.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (bitmap == nullptr || dc == nullptr)
+    {
+        ADD_FAILURE() << "no bitmap to draw into";
+        return drawn;
+    }
     HGDIOBJ old = SelectObject(dc, bitmap);
     HBRUSH brush = CreateSolidBrush(kBackground);
-    const RECT all = {0, 0, 16, 16};
+    const RECT all = {0, 0, width, drawn.cy};
     FillRect(dc, &all, brush);
     DeleteObject(brush);
-    ImageList_Draw(list, 0, dc, 0, 0, ILD_TRANSPARENT);
-    for (int y = 0; y < 16; ++y)
-    {
-        for (int x = 0; x < 16; ++x)
-            drawn.pixels.push_back(GetPixel(dc, x, y));
-    }
+    for (int i = 0; i < drawn.count; ++i)
+        ImageList_Draw(list, i, dc, i * drawn.cx, 0, style);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    drawn.pixels.assign(first, first + static_cast<size_t>(width) * drawn.cy);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    IMAGEINFO info = {};
-    if (ImageList_GetImageInfo(list, 0, &info))
+    IMAGEINFO images = {};
+    if (ImageList_GetImageInfo(list, 0, &images))
     {
         BITMAP image = {};
         BITMAP mask = {};
-        GetObject(info.hbmImage, sizeof(image), &image);
-        GetObject(info.hbmMask, sizeof(mask), &mask);
+        GetObject(images.hbmImage, sizeof(image), &image);
+        GetObject(images.hbmMask, sizeof(mask), &mask);
         drawn.imageBits = image.bmBitsPixel;
         drawn.maskBits = mask.bmBitsPixel;
     }
     return drawn;
+}
+
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+struct Strip
+{
+    UINT id;
+    int cx;
+    COLORREF mask;
+    const char* what;
+};
+
+// Bitmaps as the choosers cut them, and the same bitmaps cut otherwise.
+const Strip kStrips[] = {
+    {IDB_CERTIFICATE, 16, kMagenta, "the row icon"},
+    {IDB_ROW_ICONS_16, 16, kMagenta, "the 16-pixel strip"},
+    {IDB_ROW_ICONS_20, 20, kMagenta, "the 20-pixel strip"},
+    {IDB_ROW_ICONS_24, 24, kMagenta, "the 24-pixel strip"},
+    {IDB_ROW_ICONS_32, 32, kMagenta, "the 32-pixel strip"},
+    {IDB_CERTIFICATE, 8, kMagenta, "the row icon cut in two"},
+    {IDB_CERTIFICATE, 16, RGB(255, 255, 255), "the row icon with white as its mask colour"},
+    {IDB_CERTIFICATE, 16, CLR_NONE, "the row icon without a mask"},
+    {IDB_ROW_ICONS_20, 16, kMagenta, "a strip that is no whole number of images wide"},
+};
+
+const UINT kStyles[] = {ILD_TRANSPARENT, ILD_NORMAL, ILD_MASK, ILD_BLEND50};
+
+std::vector<Drawn> DrawAll(HIMAGELIST list)
+{
+    std::vector<Drawn> drawn;
+    for (UINT style : kStyles)
+        drawn.push_back(Draw(list, style));
+    return drawn;
+}
+
+struct ImageListDeleter
+{
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+};
+using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDeleter>;
+
+UniqueImageList ImageListFromFresh(const Strip& strip)
+{
+    UniqueImageList fresh(ImageList_LoadImage(GetModuleHandle(nullptr), MAKEINTRESOURCE(strip.id),
+                                              strip.cx, 1, strip.mask, IMAGE_BITMAP, 0));
+    EXPECT_NE(fresh, nullptr);
+    return fresh;
+}
+
+std::vector<Drawn> DrawFresh(const Strip& strip)
+{
+    return DrawAll(ImageListFromFresh(strip).get());
+}
+
+// CImageList::Create keeps what it cut from a bitmap for the module; every
+// list it makes, the first and those after, is one of its own that draws
+// what a list loaded there and then draws, in every style and at its depth.
+TEST(ImageListFromBitmap, EveryListDrawsWhatAFreshLoadDraws)
+{
+    for (const Strip& strip : kStrips)
+    {
+        SCOPED_TRACE(strip.what);
+        const std::vector<Drawn> expected = DrawFresh(strip);
+        std::vector<HIMAGELIST> made;
+        {
+            CImageList images[3];
+            for (int time = 0; time < 3; ++time)
+            {
+                SCOPED_TRACE(time);
+                ASSERT_TRUE(images[time].Create(strip.id, strip.cx, 1, strip.mask));
+                const HIMAGELIST list = images[time].GetSafeHandle();
+                for (HIMAGELIST before : made)
+                    EXPECT_NE(list, before) << "a list handed out twice";
+                made.push_back(list);
+                EXPECT_TRUE(DrawAll(list) == expected)
+                    << "the list draws otherwise than a freshly loaded one";
+                // Its owner's changes stay in it: the next list is whole.
+                EXPECT_TRUE(ImageList_Remove(list, -1));
+            }
+        }
+        for (HIMAGELIST list : made)
+            EXPECT_FALSE(IsImageListAlive(list));
+    }
+
+    CImageList missing;
+    EXPECT_FALSE(missing.Create(IDB_CERTIFICATE + 100, 16, 1, kMagenta));
+    EXPECT_EQ(missing.GetSafeHandle(), nullptr);
+}
+
+// Threads making lists from the same bitmaps at once each get whole lists.
+TEST(ImageListFromBitmap, ThreadsMakingListsAtOnceEachGetTheirOwn)
+{
+    const Strip& icon = kStrips[0];
+    const Strip& strip = kStrips[3];
+    const Drawn expectedIcon = Draw(ImageListFromFresh(icon).get());
+    const Drawn expectedStrip = Draw(ImageListFromFresh(strip).get());
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int time = 0; time < 10; ++time)
+                {
+                    CImageList first;
+                    CImageList second;
+                    if (!first.Create(icon.id, icon.cx, 1, icon.mask) ||
+                        !second.Create(strip.id, strip.cx, 1, strip.mask) ||
+                        !(Draw(first.GetSafeHandle()) == expectedIcon) ||
+                        !(Draw(second.GetSafeHandle()) == expectedStrip))
+                        ++wrong;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0) << "lists missing or drawing otherwise";
 }
 
 // The bitmap is loaded once per process; each showing still gets an image

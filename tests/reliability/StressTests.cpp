@@ -138,13 +138,18 @@ SIZE_T HeapBusyBytes()
     return busy;
 }
 
-Usage Measure()
+SIZE_T CommittedBytes()
 {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                          sizeof counters);
-    return {GdiObjects(), CountThreadWindows(), counters.PagefileUsage, HeapBusyBytes()};
+    return counters.PagefileUsage;
+}
+
+Usage Measure()
+{
+    return {GdiObjects(), CountThreadWindows(), CommittedBytes(), HeapBusyBytes()};
 }
 
 double Growth(SIZE_T before, SIZE_T after)
@@ -214,10 +219,22 @@ bool ShowOnce(const std::vector<std::vector<BYTE>>& certificates, unsigned n)
 
 TEST(RepeatedShowing, NothingGrows)
 {
-    const unsigned showings = EnvironmentNumber("PELLAVIN_RELIABILITY_SHOWINGS", 200);
+    // Twelve showings in a row go through every combination of ShowOnce's
+    // options.
+    const unsigned cycle = 12;
+    const unsigned showings =
+        std::max<unsigned>(EnvironmentNumber("PELLAVIN_RELIABILITY_SHOWINGS", 200), 2 * cycle);
     // The first showings make what lasts for the process: the list view's
-    // classes and fonts, cached screen DCs, the heaps' first pages.
-    const unsigned warmUp = 10;
+    // classes and fonts, cached screen DCs, the heaps' first pages. Under
+    // 64-bit Wine the committed bytes then still dip by about 800 KB, or
+    // twice that, after some showings and rise again after others, for 30
+    // showings or more; some runs keep dipping with the options of the last
+    // few showings (the platform's own: the same with the longest names left
+    // out, and the same steps whether 100 or 400 showings follow). The most
+    // committed after any showing of a cycle stays put through those dips
+    // and grows with a leak, so the first cycle's is weighed against the
+    // last's.
+    const unsigned warmUp = 3 * cycle;
     std::vector<std::vector<BYTE>> certificates;
     for (const char* name : {"plain", "name-64k-subject", "name-emoji", "eku-thousand", "twin-one",
                              "twin-two", "expiry-9999", "name-empty-both"})
@@ -225,11 +242,21 @@ TEST(RepeatedShowing, NothingGrows)
 
     for (unsigned n = 0; n < warmUp; ++n)
         ShowOnce(certificates, n);
-    const Usage before = Measure();
+    Usage before = Measure();
+    before.committedBytes = 0;
+    SIZE_T mostAtEnd = 0;
     unsigned faulty = 0;
     for (unsigned n = 0; n < showings; ++n)
+    {
         faulty += ShowOnce(certificates, n) ? 0 : 1;
-    const Usage after = Measure();
+        const SIZE_T committed = CommittedBytes();
+        if (n < cycle)
+            before.committedBytes = std::max(before.committedBytes, committed);
+        if (n >= showings - cycle)
+            mostAtEnd = std::max(mostAtEnd, committed);
+    }
+    Usage after = Measure();
+    after.committedBytes = mostAtEnd;
 
     EXPECT_EQ(faulty, 0u) << "showings that left a reference or an image list behind";
     ReportFigure("showings", showings);
