@@ -30,14 +30,6 @@ int CountVisible(const HideFlags& hide)
     return n;
 }
 
-template <typename String> String Join(const std::vector<String>& names, const String& separator)
-{
-    String text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        AppendPurposeName(text, i, separator, names[i]);
-    return text;
-}
-
 } // namespace
 
 std::vector<ColumnPlan> LayoutColumns(const HideFlags& hide, std::int32_t clientWidth)
@@ -68,16 +60,6 @@ std::array<int, kColumnCount> NumberCells(const HideFlags& hide)
     for (std::size_t i = 0; i < subItems.size(); ++i)
         subItems[i] = hide[i] != 0 ? -1 : next++;
     return subItems;
-}
-
-std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator)
-{
-    return Join(names, separator);
-}
-
-std::wstring JoinPurposeNames(const std::vector<std::wstring>& names, const std::wstring& separator)
-{
-    return Join(names, separator);
 }
 
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position)

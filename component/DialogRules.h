@@ -63,13 +63,6 @@ void AppendPurposeName(Text& text, std::size_t index, const Text& separator, con
     text += name;
 }
 
-// The purposes cell: the names in the certificate's order with the separator between
-// them; an unnamed identifier contributes an empty name but keeps its separators. In
-// the character type of the build's strings, narrow or wide.
-std::string JoinPurposeNames(const std::vector<std::string>& names, const std::string& separator);
-std::wstring JoinPurposeNames(const std::vector<std::wstring>& names,
-                              const std::wstring& separator);
-
 // Whether the certificate at this enumeration position starts selected. A held
 // preselection replaces the first-row default even when it matches nothing.
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position);

@@ -174,6 +174,16 @@ TEST(CellNumbering, Cases)
 
 // ---- Joining of purpose names
 
+// The purposes cell as the dialog builds it: each name appended in turn.
+template <typename String>
+String JoinPurposeNames(const std::vector<String>& names, const String& separator)
+{
+    String text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        pellavin::AppendPurposeName(text, i, separator, names[i]);
+    return text;
+}
+
 struct JoinCase
 {
     const char* what;
@@ -229,11 +239,11 @@ TEST(PurposeJoining, Cases)
     for (const JoinCase& c : kJoinCases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.expected, pellavin::JoinPurposeNames(c.names, c.separator));
+        EXPECT_EQ(c.expected, JoinPurposeNames(c.names, c.separator));
         std::vector<std::wstring> names;
         for (const std::string& name : c.names)
             names.push_back(Widen(name));
-        EXPECT_EQ(Widen(c.expected), pellavin::JoinPurposeNames(names, Widen(c.separator)));
+        EXPECT_EQ(Widen(c.expected), JoinPurposeNames(names, Widen(c.separator)));
     }
 }
 
@@ -243,7 +253,7 @@ TEST(PurposeJoining, WideTextIsKeptAsItIs)
     const std::vector<std::wstring> names = {L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf", L"",
                                              L"\U0001F511 \u93b5"};
     EXPECT_EQ(L"\u0394\u03b9\u03ba\u03c4\u03c5\u03bf\u061b\u061b\U0001F511 \u93b5",
-              pellavin::JoinPurposeNames(names, std::wstring(L"\u061b")));
+              JoinPurposeNames(names, std::wstring(L"\u061b")));
 }
 
 // ---- Preselection
