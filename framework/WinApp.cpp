@@ -1,9 +1,6 @@
 // CWinApp and the program's start.
 #include "FrameworkState.h"
 
-// The string-table entry that names the application, when there is one.
-#define AFX_IDS_APP_TITLE 0xE000
-
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
