@@ -197,11 +197,21 @@ def describe(key):
     return "%s %d" % (kind_name(kind), number)
 
 
-def find_clashes(component_data, component, program_data, program):
-    """Lines that say what of the program's takes the chooser's numbers."""
+def find_clashes(component_data, component, program_data, program, others=()):
+    """Lines that say what of the program's takes the chooser's numbers.
+    others: (data, tree) of further objects of ours on the same link line,
+    whose entries are not the program's own (the class library's
+    translations beside its English)."""
     clashes = []
     for key, languages in sorted(component.items()):
-        found = program.get(key, {})
+        found = dict(program.get(key, {}))
+        for other_data, other in others:
+            for lang, entries in other.get(key, {}).items():
+                if lang in languages or lang not in found:
+                    continue
+                ours = contents(other_data, entries[0])
+                if all(contents(program_data, entry) == ours for entry in found[lang]):
+                    del found[lang]
         # In another language the program's own stands beside ours, and
         # Windows may well find it first.
         theirs = sorted(set(found) - set(languages))
@@ -244,7 +254,15 @@ def summary(component_data, component):
     return text
 
 
-def check(component_path, program_path, stamp):
+def check(component_path, program_path, stamp, other_paths=()):
+    others = []
+    for path in other_paths:
+        with open(path, "rb") as f:
+            other_data = f.read()
+        try:
+            others.append((other_data, object_resources(other_data)))
+        except Malformed:
+            pass
     with open(component_path, "rb") as f:
         component_data = f.read()
     with open(program_path, "rb") as f:
@@ -256,7 +274,7 @@ def check(component_path, program_path, stamp):
         sys.stderr.write("%s: cannot read the resources: %s\n" % (program_path, error))
         return 2
 
-    clashes = find_clashes(component_data, component, program_data, program)
+    clashes = find_clashes(component_data, component, program_data, program, others)
     if not clashes:
         if stamp:
             with open(stamp, "w"):
@@ -333,7 +351,7 @@ def link(directory, command):
     if program is None:
         return 0
     for component in components:
-        result = check(component, program, None)
+        result = check(component, program, None, [c for c in components if c != component])
         if result != 0:
             return result
     return 0
