@@ -16,12 +16,16 @@ install(FILES "${PELLAVIN_CRYPTUI_IMPLIB}"
     DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME libpellavin_cryptui.a)
 install(FILES $<TARGET_OBJECTS:pellavin_resources>
     DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME pellavin_resources.obj)
+install(FILES $<TARGET_OBJECTS:pellavin_framework_resources>
+    DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME pellavin_framework_resources.obj)
 
 # The headers a program includes, and those they include in turn.
 install(FILES
     "${PROJECT_SOURCE_DIR}/framework/afx.h"
     "${PROJECT_SOURCE_DIR}/framework/afxcmn.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxext.h"
     "${PROJECT_SOURCE_DIR}/framework/afxpriv.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxres.h"
     "${PROJECT_SOURCE_DIR}/framework/afxstr.h"
     "${PROJECT_SOURCE_DIR}/framework/afxwin.h"
     "${PROJECT_SOURCE_DIR}/platform/CertServices.h"

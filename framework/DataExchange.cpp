@@ -18,6 +18,32 @@ void Refuse(CDataExchange* pDX, LPCTSTR lpszMessage)
     pDX->Fail();
 }
 
+// The class library's message nIDPrompt (Framework.rc, in the user's
+// language) with the texts given for %1 and %2.
+CString Prompt(UINT nIDPrompt, LPCTSTR lpsz1 = _T(""), LPCTSTR lpsz2 = _T(""))
+{
+    CString strFormat;
+    if (!strFormat.LoadString(nIDPrompt))
+    {
+        // The program was linked without the class library's resources.
+        TRACE("DDX/DDV: no string-table entry %u\n", nIDPrompt);
+        return CString();
+    }
+    CString strMessage;
+    for (int i = 0; i < strFormat.GetLength(); ++i)
+    {
+        const TCHAR ch = strFormat[i];
+        if (ch == _T('%') && i + 1 < strFormat.GetLength() &&
+            (strFormat[i + 1] == _T('1') || strFormat[i + 1] == _T('2')))
+        {
+            strMessage += strFormat[++i] == _T('1') ? lpsz1 : lpsz2;
+            continue;
+        }
+        strMessage += ch;
+    }
+    return strMessage;
+}
+
 bool IsBlank(TCHAR ch)
 {
     return ch == _T(' ') || ch == _T('\t') || ch == _T('\r') || ch == _T('\n');
@@ -89,7 +115,7 @@ CString WindowText(HWND hWnd)
 // the value written with the type's conversion.
 template <typename T>
 void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long llMin, long long llMax,
-                     LPCTSTR lpszFormat, LPCTSTR lpszRefusal)
+                     LPCTSTR lpszFormat, UINT nIDPrompt)
 {
     if (AfxExchangeStopped(pDX))
         return;
@@ -106,7 +132,11 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long llMin, lo
     long long llValue = 0;
     if (!ReadInteger(WindowText(hWndCtrl), llMin, llMax, llValue))
     {
-        Refuse(pDX, lpszRefusal);
+        CString strMin;
+        CString strMax;
+        strMin.Format(_T("%lld"), llMin);
+        strMax.Format(_T("%lld"), llMax);
+        Refuse(pDX, Prompt(nIDPrompt, strMin, strMax));
         return;
     }
     value = static_cast<T>(llValue);
@@ -133,27 +163,27 @@ template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, 
         dValue > static_cast<double>(std::numeric_limits<T>::max()) ||
         dValue < -static_cast<double>(std::numeric_limits<T>::max()))
     {
-        Refuse(pDX, _T("Enter a number."));
+        Refuse(pDX, Prompt(AFX_IDP_PARSE_REAL));
         return;
     }
     value = static_cast<T>(dValue);
 }
 
-const TCHAR kWholeNumber[] = _T("Enter a whole number.");
-const TCHAR kPositiveNumber[] = _T("Enter a whole number, 0 or more.");
-
 // The validations of a range: nothing to check while the dialog is filled.
 template <typename T>
-void ValidateRange(CDataExchange* pDX, T value, T minVal, T maxVal, LPCTSTR lpszFormat)
+void ValidateRange(CDataExchange* pDX, T value, T minVal, T maxVal, LPCTSTR lpszFormat,
+                   UINT nIDPrompt)
 {
     ASSERT(minVal <= maxVal);
     if (AfxExchangeStopped(pDX) || !pDX->m_bSaveAndValidate)
         return;
     if (value >= minVal && value <= maxVal)
         return;
-    CString strMessage;
-    strMessage.Format(lpszFormat, minVal, maxVal);
-    Refuse(pDX, strMessage);
+    CString strMin;
+    CString strMax;
+    strMin.Format(lpszFormat, minVal);
+    strMax.Format(lpszFormat, maxVal);
+    Refuse(pDX, Prompt(nIDPrompt, strMin, strMax));
 }
 
 } // namespace
@@ -225,34 +255,32 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
 {
-    ExchangeInteger(pDX, nIDC, value, 0, UCHAR_MAX, _T("%u"),
-                    _T("Enter a whole number from 0 to 255."));
+    ExchangeInteger(pDX, nIDC, value, 0, UCHAR_MAX, _T("%u"), AFX_IDP_PARSE_BYTE);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, short& value)
 {
-    ExchangeInteger(pDX, nIDC, value, SHRT_MIN, SHRT_MAX, _T("%d"),
-                    _T("Enter a whole number from -32768 to 32767."));
+    ExchangeInteger(pDX, nIDC, value, SHRT_MIN, SHRT_MAX, _T("%d"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
-    ExchangeInteger(pDX, nIDC, value, INT_MIN, INT_MAX, _T("%d"), kWholeNumber);
+    ExchangeInteger(pDX, nIDC, value, INT_MIN, INT_MAX, _T("%d"), AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
-    ExchangeInteger(pDX, nIDC, value, 0, UINT_MAX, _T("%u"), kPositiveNumber);
+    ExchangeInteger(pDX, nIDC, value, 0, UINT_MAX, _T("%u"), AFX_IDP_PARSE_UINT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value)
 {
-    ExchangeInteger(pDX, nIDC, value, LONG_MIN, LONG_MAX, _T("%ld"), kWholeNumber);
+    ExchangeInteger(pDX, nIDC, value, LONG_MIN, LONG_MAX, _T("%ld"), AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value)
 {
-    ExchangeInteger(pDX, nIDC, value, 0, ULONG_MAX, _T("%lu"), kPositiveNumber);
+    ExchangeInteger(pDX, nIDC, value, 0, ULONG_MAX, _T("%lu"), AFX_IDP_PARSE_UINT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, float& value)
@@ -349,47 +377,47 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
     }
     if (value.GetLength() <= nChars)
         return;
-    CString strMessage;
-    strMessage.Format(_T("Enter no more than %d characters."), nChars);
-    Refuse(pDX, strMessage);
+    CString strChars;
+    strChars.Format(_T("%d"), nChars);
+    Refuse(pDX, Prompt(AFX_IDP_PARSE_STRING_SIZE, strChars));
 }
 
 void AFXAPI DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal)
 {
-    ValidateRange<int>(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
+    ValidateRange<int>(pDX, value, minVal, maxVal, _T("%d"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal)
 {
-    ValidateRange<int>(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
+    ValidateRange<int>(pDX, value, minVal, maxVal, _T("%d"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %d to %d."));
+    ValidateRange(pDX, value, minVal, maxVal, _T("%d"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %u to %u."));
+    ValidateRange(pDX, value, minVal, maxVal, _T("%u"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal)
 {
-    ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %ld to %ld."));
+    ValidateRange(pDX, value, minVal, maxVal, _T("%ld"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxDWord(CDataExchange* pDX, DWORD const& value, DWORD minVal, DWORD maxVal)
 {
-    ValidateRange(pDX, value, minVal, maxVal, _T("Enter a whole number from %lu to %lu."));
+    ValidateRange(pDX, value, minVal, maxVal, _T("%lu"), AFX_IDP_PARSE_INT_RANGE);
 }
 
 void AFXAPI DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float maxVal)
 {
-    ValidateRange<double>(pDX, value, minVal, maxVal, _T("Enter a number from %g to %g."));
+    ValidateRange<double>(pDX, value, minVal, maxVal, _T("%g"), AFX_IDP_PARSE_REAL_RANGE);
 }
 
 void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal)
 {
-    ValidateRange(pDX, value, minVal, maxVal, _T("Enter a number from %g to %g."));
+    ValidateRange(pDX, value, minVal, maxVal, _T("%g"), AFX_IDP_PARSE_REAL_RANGE);
 }

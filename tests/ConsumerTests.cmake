@@ -100,8 +100,9 @@ set(clash_dialog_same_language_message "dialog 129, in language 0x1809, which di
 set(clash_bitmap_message "bitmap 130, in language 0x0409.*${chooser_uses}")
 set(clash_bitmap_same_language_message "bitmap 130, in language 0x1809, which differs from the chooser's \\(the program has 2 of them\\)")
 set(clash_bitmap_row_icon_message "bitmap 133, in language 0x0409.*${chooser_uses}")
+set(clash_library_string_message "clash with the class library's \\(Pellavin\\):.*string-table block 3858 \\(strings 61712 to 61727\\), in language 0x0409.*strings below 61440")
 foreach(clash IN ITEMS string merged_string dialog dialog_same_language bitmap bitmap_same_language
-        bitmap_row_icon)
+        bitmap_row_icon library_string)
     consumer_case(clashing_${clash} find_package FAILS_AT build EXPECT "${clash_${clash}_message}"
                   CLASH ${clash})
 endforeach()

@@ -597,4 +597,72 @@ TEST(UserLanguage, TheDialogShowsTheTranslationStoredForItOrEnglish)
     DestroyWindow(owner);
 }
 
+// The class library's validation messages (its own string table, beside the
+// chooser's) come in the language the chooser speaks to the same user: what
+// a failed DDX_ or DDV_ loads, with its %1 and %2 still in.
+struct ValidationTexts
+{
+    const char* tag;
+    const wchar_t* wholeNumber; // AFX_IDP_PARSE_INT
+    const wchar_t* range;       // AFX_IDP_PARSE_INT_RANGE
+    const wchar_t* maxChars;    // AFX_IDP_PARSE_STRING_SIZE
+};
+
+const ValidationTexts kValidationTexts[] = {
+    {"en", L"Enter a whole number.", L"Enter a whole number from %1 to %2.",
+     L"Enter no more than %1 characters."},
+    {"de", L"Geben Sie eine ganze Zahl ein.", L"Geben Sie eine ganze Zahl von %1 bis %2 ein.",
+     L"Geben Sie höchstens %1 Zeichen ein."},
+    {"fr", L"Entrez un nombre entier.", L"Entrez un nombre entier compris entre %1 et %2.",
+     L"Entrez %1 caractères au maximum."},
+    {"es", L"Escriba un número entero.", L"Escriba un número entero entre %1 y %2.",
+     L"Escriba como máximo %1 caracteres."},
+    {"it", L"Immettere un numero intero.", L"Immettere un numero intero compreso tra %1 e %2.",
+     L"Immettere al massimo %1 caratteri."},
+    {"pt-BR", L"Digite um número inteiro.", L"Digite um número inteiro entre %1 e %2.",
+     L"Digite no máximo %1 caracteres."},
+    {"pl", L"Wprowadź liczbę całkowitą.", L"Wprowadź liczbę całkowitą z zakresu od %1 do %2.",
+     L"Liczba znaków nie może przekraczać %1."},
+    {"ru", L"Введите целое число.", L"Введите целое число от %1 до %2.",
+     L"Число символов не должно превышать %1."},
+    {"ja", L"整数を入力してください。", L"%1 から %2 までの整数を入力してください。",
+     L"%1 文字以内で入力してください。"},
+    {"zh-CN", L"请输入整数。", L"请输入 %1 到 %2 之间的整数。", L"请输入不超过 %1 个字符。"},
+    {"ar", L"أدخل عددًا صحيحًا.", L"أدخل عددًا صحيحًا من %1 إلى %2.",
+     L"يجب ألا يزيد عدد الأحرف على %1."},
+};
+
+TEST(UserLanguage, TheClassLibrarysValidationMessagesSpeakTheDialogsLanguage)
+{
+    const UiLanguage* row = RunLanguage();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(GetUserDefaultUILanguage(), row->uiLanguage);
+    const Translation* translation = FindStoredAs(row->shown);
+    ASSERT_NE(translation, nullptr);
+    const ValidationTexts* texts = nullptr;
+    for (const ValidationTexts& candidate : kValidationTexts)
+    {
+        if (std::string(candidate.tag) == translation->tag)
+            texts = &candidate;
+    }
+    ASSERT_NE(texts, nullptr) << "no validation texts for " << translation->tag;
+    SCOPED_TRACE(std::string(row->locale) + ", expecting " + texts->tag);
+    const struct
+    {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        {AFX_IDP_PARSE_INT, texts->wholeNumber},
+        {AFX_IDP_PARSE_INT_RANGE, texts->range},
+        {AFX_IDP_PARSE_STRING_SIZE, texts->maxChars},
+    };
+    for (const auto& c : cases)
+    {
+        CString strLoaded;
+        EXPECT_TRUE(strLoaded.LoadString(c.id)) << c.id;
+        // A narrow build gets them through the code page, as CString does.
+        EXPECT_EQ(strLoaded, CString(c.text)) << c.id;
+    }
+}
+
 } // namespace

@@ -23,6 +23,8 @@ std::vector<ResourceEntry> ExpectedInventory()
         {"#6", "#2", kEnglishIreland},
         {"#6", "#3", kEnglishIreland},
         {"#6", "#4", kEnglishIreland},
+        // The class library's: its validation messages (0xF110 on).
+        {"#6", "#3858", kEnglishIreland},
         // The host's: main dialog, icon group and its images, manifest.
         {"#5", "#102", kEnglishIreland},
         {"#14", "#128", kEnglishIreland},
