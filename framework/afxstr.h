@@ -29,12 +29,16 @@ struct IsStringObject
 };
 
 template <typename T, typename std::enable_if<!IsStringObject<T>::value, int>::type = 0>
-const T& Passed(const T& arg) noexcept
+auto Passed(const T& arg) noexcept ->
+    typename std::conditional<std::is_trivially_copyable<T>::value, const T&, int>::type
 {
     // clang-format off
     static_assert(std::is_trivially_copyable<T>::value, "this object cannot pass through the \"...\" of Format, AppendFormat, FormatMessage or TRACE: give its text (std::string: c_str(); CString is taken as its text) or the number the format reads");
     // clang-format on
-    return arg;
+    if constexpr (std::is_trivially_copyable<T>::value)
+        return arg;
+    else
+        return 0; // only the assertion is reported
 }
 } // namespace PellavinFormat
 
