@@ -13,15 +13,29 @@
 namespace
 {
 
+[[noreturn]] void OutOfMemory()
+{
+    ::RaiseException(static_cast<DWORD>(STATUS_NO_MEMORY), EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    ::ExitProcess(static_cast<UINT>(STATUS_NO_MEMORY));
+}
+
+// A C string longer than a string holds ends the process as above.
+int CheckedLength(size_t nLength)
+{
+    if (nLength > static_cast<size_t>(INT_MAX))
+        OutOfMemory();
+    return static_cast<int>(nLength);
+}
+
 // What differs between the two widths, chosen by overloading on the character type.
 int StringLength(const char* psz)
 {
-    return static_cast<int>(std::strlen(psz));
+    return CheckedLength(std::strlen(psz));
 }
 
 int StringLength(const wchar_t* psz)
 {
-    return static_cast<int>(std::wcslen(psz));
+    return CheckedLength(std::wcslen(psz));
 }
 
 int CompareStrings(const char* psz1, const char* psz2)
@@ -134,12 +148,6 @@ template <typename XCHAR> const XCHAR* EmptyString()
 {
     static const XCHAR chNil = 0;
     return &chNil;
-}
-
-[[noreturn]] void OutOfMemory()
-{
-    ::RaiseException(static_cast<DWORD>(STATUS_NO_MEMORY), EXCEPTION_NONCONTINUABLE, 0, nullptr);
-    ::ExitProcess(static_cast<UINT>(STATUS_NO_MEMORY));
 }
 
 // The length of two texts joined. A string holds at most INT_MAX characters:

@@ -4,12 +4,26 @@
 // as running out of memory does.
 #include <afx.h>
 
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+    if (std::strcmp(argv[1], "from_c_string") == 0)
+    {
+        // A C string of 2.2 * 10^9 characters, past INT_MAX.
+        const size_t nChars = 2200000000u;
+        char* psz = static_cast<char*>(std::malloc(nChars + 1));
+        if (psz == nullptr)
+            return 4;
+        std::memset(psz, 'c', nChars);
+        psz[nChars] = 0;
+        const CStringA str(psz);
+        std::free(psz);
+        return str.GetLength() == 0 ? 1 : 5;
+    }
     // Two strings of 1.1 * 10^9 characters: 2.2 * 10^9 joined, past INT_MAX.
     const int nLength = 1100000000;
     CStringA strFirst('a', nLength);

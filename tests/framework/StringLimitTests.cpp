@@ -44,6 +44,7 @@ TEST(StringLimitTest, JoinsPastTheLimitEndTheProcessAsRunningOutOfMemoryDoes)
         "append",        // a += b
         "insert",        // a.Insert(0, b)
         "append_format", // a.AppendFormat("%s", b)
+        "from_c_string", // CStringA(psz) of a C string that long
     };
     for (const char* pszJoin : joins)
     {
