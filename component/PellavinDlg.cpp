@@ -479,9 +479,16 @@ void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelec
 
 void CPellavinDlg::FillFromStore(HCERTSTORE hStore)
 {
-    // A store that could not be opened lists nothing.
+    // A store that could not be opened lists nothing; a Debug build says so,
+    // since an empty list does not tell a forgotten m_hStore from an empty store.
     if (hStore == NULL)
+    {
+        TRACE(traceAppMsg, 0,
+              "CPellavinDlg: no certificate store (m_hStore is NULL), so the list is empty. "
+              "Open a store (CertOpenSystemStore(NULL, _T(\"MY\")), say) and set m_hStore "
+              "to it before DoModal.\n");
         return;
+    }
     int position = 0;
     // Each call frees the context handed back to it.
     for (PCCERT_CONTEXT pCertificate = CertEnumCertificatesInStore(hStore, NULL);

@@ -804,6 +804,16 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0)
 // The text is the string-table entry nIDPrompt; 0, and no box, without it.
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 
+// The string-table entry nIDS with each "%1" replaced by lpsz1 (and each
+// "%2" by lpsz2), in one pass; other "%" stay as they are. Without the entry
+// rString is left as it was.
+void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
+void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+// The iSubString-th (from 0) of the pieces of lpszFullString between chSep
+// characters; FALSE and an empty rString when there are not that many.
+BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString,
+                                TCHAR chSep = '\n');
+
 // Module state. Each module that links the class library, the program and
 // each DLL, has a state of its own, whose instance and resource handles are
 // that module's: a DLL finds its own templates, bitmaps and strings without a

@@ -48,7 +48,9 @@
 #define IDS_TEST_254 404 // 254 to 256 characters: around the first buffer's end
 #define IDS_TEST_255 405
 #define IDS_TEST_256 406
-#define IDS_TEST_MISSING_BLOCK 4000   // no block at all
+#define IDS_TEST_INSERTS 407        // %1 and %2 of AfxFormatString2
+#define IDS_TEST_MESSAGE 408        // inserts of FormatMessage
+#define IDS_TEST_MISSING_BLOCK 4000 // no block at all
 
 // Commands of the window tests
 #define ID_TEST_BASE_COMMAND 500
