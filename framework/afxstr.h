@@ -58,8 +58,9 @@ public:
     CStringT(CStringT&& strSrc) noexcept;
     CStringT(PCXSTR pszSrc);
     CStringT(PCXSTR pchSrc, int nLength);
-    // nRepeat times the character ch; none for a count below one.
-    CStringT(XCHAR ch, int nRepeat = 1);
+    // nRepeat times the character ch; none for a count below one. Explicit, so
+    // that a number or a character never turns into a string unasked.
+    explicit CStringT(XCHAR ch, int nRepeat = 1);
     CStringT(PCYSTR pszSrc);
     CStringT(const CStringT<YCHAR>& strSrc);
     ~CStringT();

@@ -260,6 +260,9 @@ int Apply(const FunctionCase& c, CStringT<XCHAR>& str, CStringT<XCHAR>& strResul
         str.SetAt(c.n1, ch);
         return 0;
     case Op::Repeat:
+        // Only asked for: a character or a number is never a string by itself.
+        static_assert(!std::is_convertible<XCHAR, CStringT<XCHAR>>::value, "implicit repeat");
+        static_assert(!std::is_convertible<int, CStringT<XCHAR>>::value, "implicit repeat");
         // The count's default is one.
         str = c.n1 == 1 ? CStringT<XCHAR>(ch) : CStringT<XCHAR>(ch, c.n1);
         return 0;
