@@ -7,6 +7,7 @@
 #pragma once
 
 #include "afx.h"
+#include "afxtypes.h"
 
 #include <type_traits>
 
