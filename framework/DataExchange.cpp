@@ -1,10 +1,10 @@
 // Dialog data exchange: members to controls and back, and their validation.
 #include "afxwin.h"
 
-#include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -55,6 +55,9 @@ bool ReadInteger(const CString& strText, long long llMin, long long llMax, long 
     return true;
 }
 
+// The number the whole text stands for, blanks around it allowed. A text
+// below the smallest denormal reads as the nearest one (or zero), as the
+// runtime rounds it; one beyond the largest double, infinity or NaN is none.
 bool ReadDouble(const CString& strText, double& dValue)
 {
     LPCTSTR psz = strText.GetString();
@@ -63,10 +66,10 @@ bool ReadDouble(const CString& strText, double& dValue)
     if (*psz == 0)
         return false;
     LPTSTR pszEnd = nullptr;
-    errno = 0;
     const double dRead = _tcstod(psz, &pszEnd);
-    // Out of range, or a text the runtime reads as infinity or NaN: no number to keep.
-    if (pszEnd == psz || errno == ERANGE || !std::isfinite(dRead))
+    // errno's ERANGE is no test: the runtime sets it for a denormal as well,
+    // and an overflow reads as infinity.
+    if (pszEnd == psz || !std::isfinite(dRead))
         return false;
     while (IsBlank(*pszEnd))
         ++pszEnd;
@@ -74,6 +77,46 @@ bool ReadDouble(const CString& strText, double& dValue)
         return false;
     dValue = dRead;
     return true;
+}
+
+// The text as a number of the member's type: a double is read as it is, a
+// float as the double read rounded to the nearest float, which must not be
+// beyond the largest.
+bool ReadReal(const CString& strText, double& value)
+{
+    return ReadDouble(strText, value);
+}
+
+bool ReadReal(const CString& strText, float& value)
+{
+    double dValue = 0;
+    if (!ReadDouble(strText, dValue))
+        return false;
+    // Half a unit in the last place above the largest float: from there on the
+    // nearest float is infinity.
+    const double dBeyond = 0x1.ffffffp+127;
+    if (dValue >= dBeyond || dValue <= -dBeyond)
+        return false;
+    value = static_cast<float>(dValue);
+    return true;
+}
+
+// The shortest text that reads back as the same number, negative zero
+// included: from the digits that serve most values (15 for a double, 6 for a
+// float) up to those that always do (17, 9).
+template <typename T> CString RealText(T value)
+{
+    const int nFirst = std::numeric_limits<T>::digits10;
+    const int nLast = std::numeric_limits<T>::max_digits10;
+    CString strText;
+    for (int nDigits = nFirst; nDigits <= nLast; ++nDigits)
+    {
+        strText.Format(_T("%.*g"), nDigits, static_cast<double>(value));
+        T read = 0;
+        if (ReadReal(strText, read) && std::memcmp(&read, &value, sizeof(T)) == 0)
+            break;
+    }
+    return strText;
 }
 
 CString WindowText(HWND hWnd)
@@ -112,9 +155,9 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long llMin, lo
     value = static_cast<T>(llValue);
 }
 
-// Reads or writes a floating-point member; lpszFormat gives enough digits
-// that the text reads back as the same number.
-template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, LPCTSTR lpszFormat)
+// Reads or writes a floating-point member; the text written reads back as
+// the member's value, so a dialog confirmed untouched leaves it as it was.
+template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value)
 {
     if (AfxExchangeStopped(pDX))
         return;
@@ -123,20 +166,16 @@ template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, 
         return;
     if (!pDX->m_bSaveAndValidate)
     {
-        CString strText;
-        strText.Format(lpszFormat, static_cast<double>(value));
-        ::SetWindowText(hWndCtrl, strText);
+        ::SetWindowText(hWndCtrl, RealText(value));
         return;
     }
-    double dValue = 0;
-    if (!ReadDouble(WindowText(hWndCtrl), dValue) ||
-        dValue > static_cast<double>(std::numeric_limits<T>::max()) ||
-        dValue < -static_cast<double>(std::numeric_limits<T>::max()))
+    T read = 0;
+    if (!ReadReal(WindowText(hWndCtrl), read))
     {
         Refuse(pDX, _T("Enter a number."));
         return;
     }
-    value = static_cast<T>(dValue);
+    value = read;
 }
 
 const TCHAR kWholeNumber[] = _T("Enter a whole number.");
@@ -257,12 +296,12 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value)
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
-    ExchangeReal(pDX, nIDC, value, _T("%.7g"));
+    ExchangeReal(pDX, nIDC, value);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
-    ExchangeReal(pDX, nIDC, value, _T("%.15g"));
+    ExchangeReal(pDX, nIDC, value);
 }
 
 void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value)
