@@ -178,6 +178,72 @@ template <typename T> void ExchangeReal(CDataExchange* pDX, int nIDC, T& value)
     value = read;
 }
 
+// The text of a list's item: nGetLen and nGetText are the combo box's or the
+// list box's messages; empty for an index out of range.
+CString ItemText(HWND hWndCtrl, int nIndex, UINT nGetLen, UINT nGetText)
+{
+    CString strText;
+    const int nLength = static_cast<int>(::SendMessage(hWndCtrl, nGetLen, nIndex, 0));
+    if (nLength < 0)
+        return strText;
+    const int nCopied = static_cast<int>(::SendMessage(
+        hWndCtrl, nGetText, nIndex, reinterpret_cast<LPARAM>(strText.GetBuffer(nLength))));
+    strText.ReleaseBuffer(nCopied < 0 ? 0 : -1);
+    return strText;
+}
+
+// A combo box that has an edit control of its own: a simple or a drop-down one.
+bool HasEditControl(HWND hWndCombo)
+{
+    return (::GetWindowLong(hWndCombo, GWL_STYLE) & 0x3) != CBS_DROPDOWNLIST;
+}
+
+// DDX_CBString and DDX_CBStringExact, nFind the message that finds the item.
+void ExchangeComboString(CDataExchange* pDX, int nIDC, CString& value, UINT nFind)
+{
+    if (AfxExchangeStopped(pDX))
+        return;
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    if (hWndCtrl == nullptr)
+        return;
+    if (pDX->m_bSaveAndValidate)
+    {
+        // What the edit control holds, typed or chosen; else the selected item.
+        if (HasEditControl(hWndCtrl))
+            value = WindowText(hWndCtrl);
+        else
+            value =
+                ItemText(hWndCtrl, static_cast<int>(::SendMessage(hWndCtrl, CB_GETCURSEL, 0, 0)),
+                         CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        return;
+    }
+    const LRESULT nIndex = ::SendMessage(hWndCtrl, nFind, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(value.GetString()));
+    ::SendMessage(hWndCtrl, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+    if (nIndex == CB_ERR && HasEditControl(hWndCtrl))
+        ::SetWindowText(hWndCtrl, value);
+}
+
+// DDX_LBString and DDX_LBStringExact, nFind the message that finds the item.
+void ExchangeListString(CDataExchange* pDX, int nIDC, CString& value, UINT nFind)
+{
+    if (AfxExchangeStopped(pDX))
+        return;
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    if (hWndCtrl == nullptr)
+        return;
+    if (pDX->m_bSaveAndValidate)
+    {
+        value = ItemText(hWndCtrl, static_cast<int>(::SendMessage(hWndCtrl, LB_GETCURSEL, 0, 0)),
+                         LB_GETTEXTLEN, LB_GETTEXT);
+        return;
+    }
+    const LRESULT nIndex = ::SendMessage(hWndCtrl, nFind, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(value.GetString()));
+    // Without a match, -1: no item is selected.
+    ::SendMessage(hWndCtrl, LB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+}
+
 const TCHAR kWholeNumber[] = _T("Enter a whole number.");
 const TCHAR kPositiveNumber[] = _T("Enter a whole number, 0 or more.");
 
@@ -371,6 +437,26 @@ void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
         index = static_cast<int>(::SendMessage(hWndCtrl, LB_GETCURSEL, 0, 0));
     else
         ::SendMessage(hWndCtrl, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ExchangeComboString(pDX, nIDC, value, CB_FINDSTRING);
+}
+
+void AFXAPI DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ExchangeComboString(pDX, nIDC, value, CB_FINDSTRINGEXACT);
+}
+
+void AFXAPI DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ExchangeListString(pDX, nIDC, value, LB_FINDSTRING);
+}
+
+void AFXAPI DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ExchangeListString(pDX, nIDC, value, LB_FINDSTRINGEXACT);
 }
 
 void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)

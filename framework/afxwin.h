@@ -432,6 +432,7 @@ public:
     // The start in the low word, the end in the high word.
     DWORD GetSel() const;
     void GetSel(int& nStartChar, int& nEndChar) const;
+    // Each word a position up to 65534; 0xFFFF in a word stands for -1.
     void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
     // nEndChar -1 selects to the end; nStartChar -1 selects nothing.
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
@@ -454,6 +455,12 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // The grey prompt an empty field shows; always wide, as the message takes
+    // it. The edit control of Common-Controls 6 shows it, an older one fails.
+    BOOL SetCueBanner(LPCWSTR lpszText, BOOL fDrawIfFocused = FALSE);
+    BOOL GetCueBanner(LPWSTR lpszText, int cchText) const;
+    // Empty when there is none.
+    CString GetCueBanner() const;
 };
 
 // The list part answers CB_ERR (-1) for an index out of range.
@@ -574,6 +581,14 @@ void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 // The index of the selected item, -1 for none.
 void AFXAPI DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The text of the selected item, or of a combo box's edit control; empty for
+// none. Filling the dialog selects the first item that begins with the text
+// (all of it, for the Exact forms), without regard to case; with none such,
+// no item is selected, and a combo box's edit control shows the text itself.
+void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
 
 // Validations, each after the DDX_ routine of its member. DDV_MaxChars also
 // limits the edit control's text when the dialog is filled.
@@ -632,6 +647,25 @@ private:
     bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
 
     bool m_bContinueModal = false;
+};
+
+// The wait cursor from construction to destruction, over a lengthy operation
+// that takes no input meanwhile.
+class CWaitCursor
+{
+public:
+    CWaitCursor();
+    // The cursor shown before comes back.
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+    // Shows the wait cursor again after something changed it, such as a
+    // message box.
+    void Restore();
+
+private:
+    HCURSOR m_hCursorBefore;
 };
 
 // Painting
