@@ -610,6 +610,16 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
 
+    // A modeless dialog from its template, owned by the parent's top-level
+    // window (the main window's without one); shown now if the template has
+    // WS_VISIBLE, else by ShowWindow. It ends with DestroyWindow, never
+    // EndDialog, so a modeless dialog's OnOK and OnCancel call that; an object
+    // made with new deletes itself in PostNcDestroy. Its keys (Tab, Enter,
+    // Esc) go through IsDialogMessage in the application's message loop and
+    // in the modal loops of the thread. FALSE when it cannot be created.
+    virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+
     // Runs the dialog from its template in a modal loop of ours and returns
     // what EndDialog was given; -1 when the dialog cannot be created.
     virtual INT_PTR DoModal();
@@ -628,6 +638,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    // For a modeless dialog, whose template Create names.
+    CDialog();
+
     virtual void OnOK();
     virtual void OnCancel();
 
@@ -647,6 +660,7 @@ private:
     bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
 
     bool m_bContinueModal = false;
+    bool m_bModeless = false; // made by Create
 };
 
 // The wait cursor from construction to destruction, over a lengthy operation

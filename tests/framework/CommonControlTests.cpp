@@ -1,6 +1,6 @@
 // The common-control classes, the edit control's newer members, the string
-// exchanges of combo boxes and list boxes and the wait cursor, on the real
-// controls of a dialog template in a real message loop.
+// exchanges of combo boxes and list boxes, the wait cursor and modeless
+// dialogs, on the real controls of a dialog template in a real message loop.
 #include "StringPrinters.h"
 #include "TestResources.h"
 #include "TestWindows.h"
@@ -493,6 +493,116 @@ TEST(WaitCursorTest, ShowsTheWaitCursorForItsLifeAndRestoresTheOneBefore)
         EXPECT_EQ(GetCursor(), hWait);
     }
     EXPECT_EQ(GetCursor(), hArrow);
+}
+
+// Modeless dialogs
+
+// The form, with nothing of its own.
+class CPlainDlg : public CDialog
+{
+public:
+    CPlainDlg() : CDialog(IDD_TEST_FORM) {}
+};
+
+// A modeless dialog made with new, which deletes itself when its window goes.
+class CModelessDlg : public CDialog
+{
+public:
+    explicit CModelessDlg(bool* pbDeleted) : m_pbDeleted(pbDeleted) {}
+    ~CModelessDlg() override { *m_pbDeleted = true; }
+
+    int nCancels = 0;
+
+protected:
+    void OnCancel() override
+    {
+        ++nCancels;
+        DestroyWindow();
+    }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    bool* m_pbDeleted; // not owned
+};
+
+TEST(ModelessDialogTest, TabAndEscWorkInTheApplicationsMessageLoop)
+{
+    CWinApp app(_T("Modeless test"));
+    bool bDeleted = false;
+    auto* pDlg = new CModelessDlg(&bDeleted);
+    ASSERT_TRUE(pDlg->Create(IDD_TEST_FORM));
+    HWND hDlg = pDlg->m_hWnd;
+    EXPECT_FALSE(IsWindowVisible(hDlg)) << "the template has no WS_VISIBLE";
+    pDlg->ShowWindow(SW_SHOW);
+    SetForegroundWindow(hDlg);
+    pDlg->GotoDlgCtrl(pDlg->GetDlgItem(IDC_FORM_NAME));
+    app.m_pMainWnd = pDlg;
+
+    int nFocusAfterTab = 0;
+    auto schedule = ScheduleOnModalLoop({
+        [&] { return PressKey(nullptr, VK_TAB); },
+        [&]
+        {
+            nFocusAfterTab = GetDlgCtrlID(GetFocus());
+            return true;
+        },
+        [&] { return PressKey(nullptr, VK_ESCAPE); },
+    });
+    // The dialog is the main window: Run ends when Esc has destroyed it.
+    app.Run();
+    EXPECT_EQ(nFocusAfterTab, IDC_FORM_INT) << "Tab went to the next field";
+    EXPECT_FALSE(IsWindow(hDlg)) << "Esc reached OnCancel, which destroyed the window";
+    EXPECT_TRUE(bDeleted) << "PostNcDestroy deleted the object";
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(ModelessDialogTest, OwnedByItsParentAndHiddenByEndDialog)
+{
+    OwnerWindow owner;
+    CControlsDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST_CONTROLS, owner.Get()));
+    EXPECT_EQ(GetWindow(dlg.m_hWnd, GW_OWNER), owner.Handle());
+    EXPECT_TRUE(IsWindowEnabled(owner.Handle())) << "a modeless dialog leaves its owner usable";
+    EXPECT_NE(dlg.m_progress.m_hWnd, nullptr) << "OnInitDialog exchanged the controls";
+    dlg.ShowWindow(SW_SHOW);
+    dlg.EndDialog(IDOK);
+    EXPECT_TRUE(IsWindow(dlg.m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(dlg.m_hWnd)) << "EndDialog only hides a modeless dialog";
+    EXPECT_TRUE(dlg.DestroyWindow());
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+
+    CControlsDlg missing;
+    EXPECT_FALSE(missing.Create(IDD_TEST_MISSING));
+    EXPECT_EQ(missing.m_hWnd, nullptr);
+}
+
+// A modeless dialog next to a modal one: the modal loop hands it its keys too.
+TEST(ModelessDialogTest, TabWorksWhileAModalDialogRuns)
+{
+    OwnerWindow owner;
+    CPlainDlg modeless;
+    ASSERT_TRUE(modeless.Create(IDD_TEST_FORM, owner.Get()));
+    modeless.ShowWindow(SW_SHOW);
+    CControlsDlg modal;
+    int nFocusAfterTab = 0;
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            if (modal.m_hWnd == nullptr || !IsWindowVisible(modal.m_hWnd))
+                return false;
+            SetActiveWindow(modeless.m_hWnd);
+            modeless.GotoDlgCtrl(modeless.GetDlgItem(IDC_FORM_NAME));
+            return PressKey(nullptr, VK_TAB);
+        },
+        [&]
+        {
+            nFocusAfterTab = GetDlgCtrlID(GetFocus());
+            return ClickButton(modal.m_hWnd, IDCANCEL);
+        },
+    });
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_EQ(nFocusAfterTab, IDC_FORM_INT);
+    modeless.DestroyWindow();
 }
 
 } // namespace
