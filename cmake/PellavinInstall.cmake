@@ -27,6 +27,7 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/framework/afxpriv.h"
     "${PROJECT_SOURCE_DIR}/framework/afxres.h"
     "${PROJECT_SOURCE_DIR}/framework/afxstr.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxtypes.h"
     "${PROJECT_SOURCE_DIR}/framework/afxwin.h"
     "${PROJECT_SOURCE_DIR}/platform/CertServices.h"
     "${PROJECT_SOURCE_DIR}/component/DialogRules.h"

@@ -6,6 +6,7 @@
 #define IDD_TEST_VISIBLE 101
 #define IDD_TEST_BROKEN 102
 #define IDD_TEST_FORM 103
+#define IDD_TEST_CONTROLS 104
 #define IDD_TEST_MISSING 199 // not in the resources
 
 // Controls of IDD_TEST_BUTTONS and IDD_TEST_VISIBLE
@@ -31,6 +32,17 @@
 #define IDC_FORM_LIST 1041
 #define IDC_FORM_BUTTON 1042
 #define IDC_FORM_ICON 1043
+
+// Controls of IDD_TEST_CONTROLS
+#define IDC_CONTROLS_EDIT 1050
+#define IDC_CONTROLS_COMBO 1051      // a drop-down combo box: an edit control and a list
+#define IDC_CONTROLS_COMBO_LIST 1052 // a drop-down list: no edit control
+#define IDC_CONTROLS_LIST 1053
+#define IDC_CONTROLS_PROGRESS 1054
+#define IDC_CONTROLS_SPIN_BUDDY 1055
+#define IDC_CONTROLS_SPIN 1056 // its buddy is the edit control before it
+#define IDC_CONTROLS_SLIDER 1057
+#define IDC_CONTROLS_TIPPED 1058 // a button with a tooltip
 
 // Bitmaps
 #define IDB_TEST_STRIP 200
