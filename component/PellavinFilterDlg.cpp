@@ -1,5 +1,6 @@
 #include "PellavinFilterDlg.h"
 
+#include <afxpriv.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -79,18 +80,31 @@ bool SameRect(const RECT& a, const RECT& b)
 
 using pellavin::IsOptionSet;
 
+// The chooser's layout: the list takes every pixel gained, the prompt and the
+// search box widen with it, the buttons keep to the bottom corner.
+const pellavin::LayoutRule kChooserLayout[] = {
+    {IDC_PROMPT, pellavin::kSizeX},
+    {IDC_CERT_LIST, pellavin::kSizeX | pellavin::kSizeY},
+    {IDOK, pellavin::kMoveX | pellavin::kMoveY},
+    {IDCANCEL, pellavin::kMoveX | pellavin::kMoveY},
+    {IDC_VIEW_CERTIFICATE, pellavin::kMoveX | pellavin::kMoveY},
+};
+
 } // namespace
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
     ON_NOTIFY(NM_CUSTOMDRAW, IDC_CERT_LIST, &CPellavinFilterDlg::OnCustomDrawList)
     ON_NOTIFY(NM_DBLCLK, IDC_CERT_LIST, &CPellavinFilterDlg::OnDblClkList)
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_GETMINMAXINFO, &CPellavinFilterDlg::OnGetMinMaxInfo)
+    ON_MESSAGE(WM_KICKIDLE, &CPellavinFilterDlg::OnKickIdle)
 END_MESSAGE_MAP()
 // clang-format on
 
 CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
-      m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
+      m_bBroughtToFront(false), m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
 {
     std::memset(m_charWidths, 0, sizeof(m_charWidths));
 }
@@ -214,6 +228,7 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     m_textMargins.clear();
     m_textWidths.clear();
     m_nMeasuredRows = 0;
+    m_bBroughtToFront = false;
     const BOOL result = CPellavinDlg::OnInitDialog();
     // A template that is not ours ends the dialog before it has a list.
     if (m_wndList.m_hWnd == NULL || !::IsWindow(m_wndList.m_hWnd))
@@ -228,14 +243,59 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     EndMeasuring();
     RECT now = {0, 0, 0, 0};
     ::GetWindowRect(m_hWnd, &now);
+    m_layout.Init(this, kChooserLayout, sizeof(kChooserLayout) / sizeof(kChooserLayout[0]));
+    // Never larger than the work area of the monitor it opens on: the list
+    // scrolls instead.
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    m_layout.FitWorkArea(hOwner != NULL && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner) ? hOwner
+                                                                                            : NULL);
     if (SameRect(made, now))
         PlaceOverOwner();
     return result;
 }
 
+void CPellavinFilterDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CPellavinDlg::OnSize(nType, cx, cy);
+    if (!m_layout.IsInitialized())
+        return;
+    m_layout.OnSize(nType, cx, cy);
+    // The columns share the list's new width, from the widths measured as
+    // the rows went in.
+    if (nType != SIZE_MINIMIZED && m_wndList.m_hWnd != NULL)
+    {
+        RedrawSuspended suspended(m_wndList);
+        FitColumns();
+    }
+}
+
+LRESULT CPellavinFilterDlg::OnGetMinMaxInfo(WPARAM /* wParam */, LPARAM lParam)
+{
+    m_layout.OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+    return 0;
+}
+
+// The first idle moment after the dialog is shown: it comes to the front and
+// takes the activation, with or without an owner, so that it never opens
+// behind the window it was called from with its caption grey.
+LRESULT CPellavinFilterDlg::OnKickIdle(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_bBroughtToFront && ::IsWindowVisible(m_hWnd))
+    {
+        m_bBroughtToFront = true;
+        if (::GetForegroundWindow() != m_hWnd)
+            ::SetForegroundWindow(m_hWnd);
+        if (::GetActiveWindow() != m_hWnd)
+            ::SetActiveWindow(m_hWnd);
+    }
+    return CPellavinDlg::OnKickIdle(wParam, lParam);
+}
+
 void CPellavinFilterDlg::InitListControl()
 {
     CPellavinDlg::InitListControl();
+    // A cell cut short shows whole in a tip while the pointer rests on it.
+    m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_LABELTIP);
     // Images of the system's small-icon size in place of the base's 16-pixel
     // one; the list shares them, so m_imageList alone destroys them. Should
     // they fail, the base's stay.

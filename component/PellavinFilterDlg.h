@@ -16,6 +16,7 @@
 // preselection the first row listed starts selected.
 #pragma once
 
+#include "DialogLayout.h"
 #include "PellavinDlg.h"
 
 #include <string>
@@ -73,11 +74,23 @@ protected:
     // keeps it on that monitor.
     void PlaceOverOwner();
 
+    // Message handlers
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
+
     // Notification handlers
     afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
+
+    // Which edges of each control follow the dialog's as it is resized: a
+    // derived class that adds controls lays them out by Init-ing it again
+    // with a table of its own at the end of its OnInitDialog.
+    CDialogLayout m_layout;
+    // Whether this showing has been brought to the front and activated.
+    bool m_bBroughtToFront;
 
 private:
     bool IsListed(PCCERT_CONTEXT pCertificate) const;

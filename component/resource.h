@@ -9,6 +9,9 @@
 #define IDC_PROMPT 1003
 #define IDC_VIEW_CERTIFICATE 1004
 
+// Controls that resizable dialogs add at run time
+#define IDC_SIZE_GRIP 1007
+
 // Bitmaps
 #define IDB_CERTIFICATE 130
 // The ready-made chooser's row icons, one strip per size: valid, expired, not
