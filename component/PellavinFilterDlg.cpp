@@ -92,6 +92,8 @@ CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
       m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
 {
+    // Template 129 with a search row: the base's controls keep their numbers.
+    m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
     std::memset(m_charWidths, 0, sizeof(m_charWidths));
 }
 
@@ -230,6 +232,14 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     ::GetWindowRect(m_hWnd, &now);
     if (SameRect(made, now))
         PlaceOverOwner();
+    // The list starts with the focus, on its selected row, as in the base;
+    // the search box is first in the tab order only so that its label's
+    // access key reaches it.
+    if (m_wndList.GetStyle() & WS_VISIBLE)
+    {
+        GotoDlgCtrl(&m_wndList);
+        return FALSE;
+    }
     return result;
 }
 
