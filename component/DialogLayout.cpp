@@ -2,6 +2,8 @@
 
 #include <tchar.h>
 
+#include <cstring>
+
 CDialogLayout::CDialogLayout() : m_hDialog(NULL), m_hGrip(NULL), m_client{0, 0}, m_minimum{0, 0} {}
 
 pellavin::LayoutRect CDialogLayout::ChildRect(HWND hDialog, HWND hChild)
@@ -22,7 +24,34 @@ RECT CDialogLayout::WorkArea(HWND hNear)
     return monitor.rcWork;
 }
 
-void CDialogLayout::Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std::size_t nRules)
+// The size in dialog units that a template (DLGTEMPLATE or DLGTEMPLATEEX)
+// gives its dialog's client area.
+bool CDialogLayout::ReadTemplateSize(LPCTSTR lpszTemplateName, short* pcx, short* pcy)
+{
+    if (lpszTemplateName == NULL)
+        return false;
+    HINSTANCE hInstance = AfxFindResourceHandle(lpszTemplateName, RT_DIALOG);
+    HRSRC hResource = ::FindResource(hInstance, lpszTemplateName, RT_DIALOG);
+    const DWORD size = hResource != NULL ? ::SizeofResource(hInstance, hResource) : 0;
+    const BYTE* pData =
+        size != 0 ? static_cast<const BYTE*>(::LockResource(::LoadResource(hInstance, hResource)))
+                  : NULL;
+    if (pData == NULL)
+        return false;
+    // DLGTEMPLATEEX begins with the version 1 and 0xFFFF; its cx and cy lie
+    // 22 bytes in, DLGTEMPLATE's 14.
+    const bool extended =
+        size >= 4 && pData[0] == 1 && pData[1] == 0 && pData[2] == 0xFF && pData[3] == 0xFF;
+    const DWORD at = extended ? 22 : 14;
+    if (size < at + 4)
+        return false;
+    std::memcpy(pcx, pData + at, sizeof(short));
+    std::memcpy(pcy, pData + at + 2, sizeof(short));
+    return *pcx > 0 && *pcy > 0;
+}
+
+void CDialogLayout::Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std::size_t nRules,
+                         LPCTSTR lpszTemplateName)
 {
     m_entries.clear();
     m_hDialog = NULL;
@@ -35,6 +64,20 @@ void CDialogLayout::Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std:
     ::GetWindowRect(hDialog, &window);
     m_client = {client.right - client.left, client.bottom - client.top};
     m_minimum = {window.right - window.left, window.bottom - window.top};
+    // The template's size as the system would have made it had the screen
+    // been large enough: the controls stand where that size puts them.
+    short cx = 0;
+    short cy = 0;
+    if (ReadTemplateSize(lpszTemplateName, &cx, &cy))
+    {
+        RECT designed = {0, 0, cx, cy};
+        ::MapDialogRect(hDialog, &designed);
+        m_client = {designed.right, designed.bottom};
+        const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(hDialog, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtr(hDialog, GWL_EXSTYLE));
+        if (::AdjustWindowRectEx(&designed, style, FALSE, exStyle))
+            m_minimum = {designed.right - designed.left, designed.bottom - designed.top};
+    }
     for (std::size_t i = 0; i < nRules; ++i)
     {
         HWND hChild = ::GetDlgItem(hDialog, pRules[i].id);
@@ -51,7 +94,7 @@ void CDialogLayout::Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std:
         m_hGrip = ::CreateWindowEx(
             0, _T("SCROLLBAR"), NULL,
             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN,
-            m_client.cx - cx, m_client.cy - cy, cx, cy, hDialog,
+            client.right - cx, client.bottom - cy, cx, cy, hDialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SIZE_GRIP)),
             reinterpret_cast<HINSTANCE>(::GetWindowLongPtr(hDialog, GWLP_HINSTANCE)), NULL);
         if (m_hGrip != NULL)
@@ -59,9 +102,19 @@ void CDialogLayout::Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std:
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (m_hGrip != NULL)
-        m_entries.push_back(
-            {m_hGrip, pellavin::kMoveX | pellavin::kMoveY, ChildRect(hDialog, m_hGrip)});
+    {
+        // Its place in the corner of the size the controls were placed for.
+        const pellavin::LayoutRect now = ChildRect(hDialog, m_hGrip);
+        const std::int32_t cx = now.right - now.left;
+        const std::int32_t cy = now.bottom - now.top;
+        m_entries.push_back({m_hGrip,
+                             pellavin::kMoveX | pellavin::kMoveY,
+                             {m_client.cx - cx, m_client.cy - cy, m_client.cx, m_client.cy}});
+    }
     m_hDialog = hDialog;
+    // A window the system made smaller than its template lays out now.
+    if (m_client.cx != client.right || m_client.cy != client.bottom)
+        OnSize(SIZE_RESTORED, client.right, client.bottom);
 }
 
 void CDialogLayout::OnSize(UINT nType, int cx, int cy)

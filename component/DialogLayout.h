@@ -33,7 +33,12 @@ public:
     // stands in, the window's size as its minimum, and adds the size grip in
     // the corner. Controls the dialog lacks are left out. Call it once the
     // controls are where they start; again, it starts over.
-    void Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std::size_t nRules);
+    // lpszTemplateName names the dialog's template: its size is the client
+    // size the controls were placed for, even where the system made the
+    // window smaller (a template wider than the screen); without one, or when
+    // it cannot be read, the client size now.
+    void Init(CWnd* pDialog, const pellavin::LayoutRule* pRules, std::size_t nRules,
+              LPCTSTR lpszTemplateName = NULL);
     bool IsInitialized() const { return m_hDialog != NULL; }
 
     // Moves every control for the new client size (WM_SIZE's cx and cy).
@@ -58,6 +63,7 @@ private:
 
     static pellavin::LayoutRect ChildRect(HWND hDialog, HWND hChild);
     static RECT WorkArea(HWND hNear);
+    static bool ReadTemplateSize(LPCTSTR lpszTemplateName, short* pcx, short* pcy);
 
     HWND m_hDialog; // not owned
     HWND m_hGrip;   // not owned: a child of the dialog, destroyed with it

@@ -84,6 +84,8 @@ using pellavin::IsOptionSet;
 // search box widen with it, the buttons keep to the bottom corner.
 const pellavin::LayoutRule kChooserLayout[] = {
     {IDC_PROMPT, pellavin::kSizeX},
+    {IDC_SEARCH_LABEL, pellavin::kStays},
+    {IDC_SEARCH, pellavin::kSizeX},
     {IDC_CERT_LIST, pellavin::kSizeX | pellavin::kSizeY},
     {IDOK, pellavin::kMoveX | pellavin::kMoveY},
     {IDCANCEL, pellavin::kMoveX | pellavin::kMoveY},
@@ -106,6 +108,8 @@ CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
       m_bBroughtToFront(false), m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
 {
+    // Template 129 with a search row: the base's controls keep their numbers.
+    m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
     std::memset(m_charWidths, 0, sizeof(m_charWidths));
 }
 
@@ -243,7 +247,8 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     EndMeasuring();
     RECT now = {0, 0, 0, 0};
     ::GetWindowRect(m_hWnd, &now);
-    m_layout.Init(this, kChooserLayout, sizeof(kChooserLayout) / sizeof(kChooserLayout[0]));
+    m_layout.Init(this, kChooserLayout, sizeof(kChooserLayout) / sizeof(kChooserLayout[0]),
+                  m_lpszTemplateName);
     // Never larger than the work area of the monitor it opens on: the list
     // scrolls instead.
     HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -251,6 +256,14 @@ BOOL CPellavinFilterDlg::OnInitDialog()
                                                                                             : NULL);
     if (SameRect(made, now))
         PlaceOverOwner();
+    // The list starts with the focus, on its selected row, as in the base;
+    // the search box is first in the tab order only so that its label's
+    // access key reaches it.
+    if (m_wndList.GetStyle() & WS_VISIBLE)
+    {
+        GotoDlgCtrl(&m_wndList);
+        return FALSE;
+    }
     return result;
 }
 

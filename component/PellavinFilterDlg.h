@@ -28,6 +28,11 @@ public:
     explicit CPellavinFilterDlg(CWnd* pParent = NULL);
     virtual ~CPellavinFilterDlg();
 
+    enum
+    {
+        IDD = IDD_CHOOSE_CERTIFICATE
+    };
+
     // Filters, written between construction and DoModal; all off by default
     bool m_bValidNowOnly;   // only certificates valid now: NotBefore <= now <= NotAfter, UTC
     bool m_bPrivateKeyOnly; // only certificates with a private key (CERT_KEY_PROV_INFO_PROP_ID)

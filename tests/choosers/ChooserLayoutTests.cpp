@@ -203,8 +203,13 @@ TEST(ChooserResizing, TheListTakesEveryPixelAndTheButtonsKeepToTheCorner)
                 EXPECT_EQ(first.grip.bottom, first.client.bottom);
                 EXPECT_GE(Width(first.grip), GetSystemMetrics(SM_CXVSCROLL));
                 EXPECT_GE(Height(first.grip), GetSystemMetrics(SM_CYHSCROLL));
-                // The smallest the user can make it is its first size.
+                // The smallest the user can make it is its first size. The
+                // record starts with the system's defaults, as the system sends it.
                 MINMAXINFO limits = {};
+                limits.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK),
+                                         GetSystemMetrics(SM_CYMINTRACK)};
+                limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK),
+                                         GetSystemMetrics(SM_CYMAXTRACK)};
                 SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
                 EXPECT_EQ(limits.ptMinTrackSize.x, Width(first.window));
                 EXPECT_EQ(limits.ptMinTrackSize.y, Height(first.window));
@@ -216,10 +221,18 @@ TEST(ChooserResizing, TheListTakesEveryPixelAndTheButtonsKeepToTheCorner)
                     const int dy = MulDiv(c.dy, dpi, 96);
                     Resize(dialog, Width(first.window) + dx, Height(first.window) + dy);
                     const Snapshot now = Take(dialog, list);
-                    const int gainedX = std::max(dx, 0);
-                    const int gainedY = std::max(dy, 0);
-                    EXPECT_EQ(Width(now.window), Width(first.window) + gainedX);
-                    EXPECT_EQ(Height(now.window), Height(first.window) + gainedY);
+                    // Never below the first size; never beyond the largest the
+                    // system allows a window (about the screen's size).
+                    const int largestX =
+                        std::max<int>(Width(first.window), limits.ptMaxTrackSize.x);
+                    const int largestY =
+                        std::max<int>(Height(first.window), limits.ptMaxTrackSize.y);
+                    EXPECT_EQ(Width(now.window),
+                              std::clamp(Width(first.window) + dx, Width(first.window), largestX));
+                    EXPECT_EQ(Height(now.window), std::clamp(Height(first.window) + dy,
+                                                             Height(first.window), largestY));
+                    const int gainedX = Width(now.window) - Width(first.window);
+                    const int gainedY = Height(now.window) - Height(first.window);
                     // Every pixel gained goes to the list, none elsewhere.
                     EXPECT_EQ(Width(now.list), Width(first.list) + gainedX);
                     EXPECT_EQ(Height(now.list), Height(first.list) + gainedY);

@@ -351,7 +351,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
                 std::wstring text;
                 EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
             }
-            for (UINT gap : {0u, 5u, 46u, 51u})
+            for (UINT gap : {0u, 5u, 46u, 53u})
             {
                 std::wstring text;
                 EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;
