@@ -6,6 +6,7 @@
 #include "DialogTemplate.h"
 #include "Fixtures.h"
 #include "PellavinDlg.h"
+#include "PellavinFilterDlg.h"
 #include "ResourceModule.h"
 #include "resource.h"
 
@@ -718,6 +719,68 @@ TEST(UserLanguage, TheDialogShowsTheTranslationStoredForItOrEnglish)
         EXPECT_TRUE(shown);
     }
     DestroyWindow(owner);
+}
+
+// The ready-made chooser resized under the user's language: in a mirrored
+// dialog the list grows towards the left, as read, and the buttons keep to
+// the bottom left corner, their screen distance to it unchanged.
+TEST(UserLanguage, TheChooserResizesInTheDirectionItIsRead)
+{
+    const UiLanguage* row = RunLanguage();
+    ASSERT_NE(row, nullptr);
+    const Translation* translation = FindStoredAs(row->shown);
+    ASSERT_NE(translation, nullptr);
+    const bool mirrored = translation->mirrored;
+    SCOPED_TRACE(std::string(row->locale) + (mirrored ? ", mirrored" : ""));
+    pellavin::test::UniqueStore store = MakeMemoryStore({"eku-server-client"});
+    {
+        CPellavinFilterDlg dlg;
+        dlg.m_hStore = store.get();
+        bool shown = false;
+        ShowDialog(
+            dlg,
+            [&](HWND dialog, HWND list)
+            {
+                shown = true;
+                EXPECT_EQ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, mirrored);
+                const RECT window = ScreenRect(dialog);
+                const RECT listBefore = ScreenRect(list);
+                std::vector<RECT> before;
+                for (int id : kButtons)
+                    before.push_back(ScreenRect(GetDlgItem(dialog, id)));
+                const int dx = 100;
+                const int dy = 60;
+                SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + dx,
+                             window.bottom - window.top + dy,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                const RECT after = ScreenRect(dialog);
+                ASSERT_EQ(after.right - after.left, window.right - window.left + dx);
+                const RECT listAfter = ScreenRect(list);
+                EXPECT_EQ(listAfter.right - listAfter.left,
+                          listBefore.right - listBefore.left + dx);
+                EXPECT_EQ(listAfter.bottom - listAfter.top,
+                          listBefore.bottom - listBefore.top + dy);
+                // The list's start stays where reading starts.
+                EXPECT_EQ(LeadingEdge(listAfter, mirrored) - LeadingEdge(after, mirrored),
+                          LeadingEdge(listBefore, mirrored) - LeadingEdge(window, mirrored));
+                for (size_t i = 0; i < before.size(); ++i)
+                {
+                    SCOPED_TRACE("button " + std::to_string(kButtons[i]));
+                    const RECT now = ScreenRect(GetDlgItem(dialog, kButtons[i]));
+                    EXPECT_EQ(TrailingEdge(after, mirrored) - TrailingEdge(now, mirrored),
+                              TrailingEdge(window, mirrored) - TrailingEdge(before[i], mirrored));
+                    EXPECT_EQ(after.bottom - now.bottom, window.bottom - before[i].bottom);
+                }
+                // The grip in the corner that reading ends at.
+                const RECT grip = ScreenRect(GetDlgItem(dialog, IDC_SIZE_GRIP));
+                RECT client = {};
+                GetClientRect(dialog, &client);
+                MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+                EXPECT_EQ(TrailingEdge(grip, mirrored), TrailingEdge(client, mirrored));
+                EXPECT_EQ(grip.bottom, client.bottom);
+            });
+        EXPECT_TRUE(shown);
+    }
 }
 
 } // namespace
