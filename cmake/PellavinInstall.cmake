@@ -25,6 +25,7 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/framework/afxstr.h"
     "${PROJECT_SOURCE_DIR}/framework/afxwin.h"
     "${PROJECT_SOURCE_DIR}/platform/CertServices.h"
+    "${PROJECT_SOURCE_DIR}/component/ChooserRows.h"
     "${PROJECT_SOURCE_DIR}/component/DialogLayout.h"
     "${PROJECT_SOURCE_DIR}/component/DialogRules.h"
     "${PROJECT_SOURCE_DIR}/component/LayoutRules.h"

@@ -63,6 +63,19 @@ void AppendPurposeName(Text& text, std::size_t index, const Text& separator, con
     text += name;
 }
 
+// Adds a usage's name to the purposes cell as the ready-made chooser joins
+// it: only the names shown, so an unnamed identifier leaves no empty entry
+// between separators.
+template <typename Text>
+void AppendShownPurposeName(Text& text, const Text& separator, const Text& name)
+{
+    if (name == Text())
+        return;
+    if (!(text == Text()))
+        text += separator;
+    text += name;
+}
+
 // Whether the certificate at this enumeration position starts selected. A held
 // preselection replaces the first-row default even when it matches nothing.
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position);

@@ -184,47 +184,66 @@ String JoinPurposeNames(const std::vector<String>& names, const String& separato
     return text;
 }
 
+// ... and as the ready-made chooser builds it: only the names it shows.
+template <typename String>
+String JoinShownPurposeNames(const std::vector<String>& names, const String& separator)
+{
+    String text;
+    for (const String& name : names)
+        pellavin::AppendShownPurposeName(text, separator, name);
+    return text;
+}
+
 struct JoinCase
 {
     const char* what;
     std::vector<std::string> names; // an identifier without a name gives ""
     std::string separator;
     std::string expected;
+    std::string shown; // as the ready-made chooser joins them
 };
 
 const JoinCase kJoinCases[] = {
     {"two names in certificate order",
      {"Server Authentication", "Client Authentication"},
      ",",
+     "Server Authentication,Client Authentication",
      "Server Authentication,Client Authentication"},
     {"the same two reversed stay reversed: no sorting",
      {"Client Authentication", "Server Authentication"},
      ",",
+     "Client Authentication,Server Authentication",
      "Client Authentication,Server Authentication"},
-    {"an unnamed identifier alone gives an empty cell", {""}, ",", ""},
+    {"an unnamed identifier alone gives an empty cell", {""}, ",", "", ""},
     {"an unnamed identifier between two keeps both separators",
      {"Server Authentication", "", "Client Authentication"},
      ",",
-     "Server Authentication,,Client Authentication"},
+     "Server Authentication,,Client Authentication",
+     "Server Authentication,Client Authentication"},
     {"an unnamed identifier first: the text begins with the separator",
      {"", "Server Authentication"},
      ",",
-     ",Server Authentication"},
+     ",Server Authentication",
+     "Server Authentication"},
     {"an unnamed identifier last: the text ends with the separator",
      {"Server Authentication", ""},
      ",",
-     "Server Authentication,"},
+     "Server Authentication,",
+     "Server Authentication"},
     {"a repeated identifier repeats its name",
      {"Code Signing", "Code Signing"},
      ",",
+     "Code Signing,Code Signing",
      "Code Signing,Code Signing"},
     {"an empty separator joins with nothing",
      {"Server Authentication", "Client Authentication"},
      "",
+     "Server AuthenticationClient Authentication",
      "Server AuthenticationClient Authentication"},
     {"a longer separator is used as it is, no blank added",
      {"Code Signing", "Secure Email"},
      "; ",
+     "Code Signing; Secure Email",
      "Code Signing; Secure Email"},
 };
 
@@ -244,6 +263,8 @@ TEST(PurposeJoining, Cases)
         for (const std::string& name : c.names)
             names.push_back(Widen(name));
         EXPECT_EQ(Widen(c.expected), JoinPurposeNames(names, Widen(c.separator)));
+        EXPECT_EQ(c.shown, JoinShownPurposeNames(c.names, c.separator));
+        EXPECT_EQ(Widen(c.shown), JoinShownPurposeNames(names, Widen(c.separator)));
     }
 }
 
