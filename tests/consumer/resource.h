@@ -12,3 +12,5 @@
 #define IDS_CONSUMER_CLASHING_PROMPT 0xF118
 // One of the ready-made chooser's row icon strips
 #define IDB_CONSUMER_CLASHING_ROW_ICON 133
+// The ready-made chooser's template
+#define IDD_CONSUMER_CLASHING_CHOOSER 135
