@@ -268,6 +268,21 @@ void CDialog::EndDialog(int nResult)
     ::PostMessage(m_hWnd, WM_NULL, 0, 0);
 }
 
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // Only commands travel on; a control's notifications are the dialog's.
+    if (nCode != static_cast<int>(CN_COMMAND) && nCode != static_cast<int>(CN_UPDATE_COMMAND_UI))
+        return FALSE;
+    HWND hOwner = m_hWnd != nullptr ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    CWnd* pOwner = hOwner != nullptr ? CWnd::FromHandlePermanent(hOwner) : nullptr;
+    if (pOwner != nullptr && pOwner != this && pOwner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CDialog::OnInitDialog()
 {
     UpdateData(FALSE);

@@ -624,6 +624,11 @@ public:
 
     // Runs the dialog from its template in a modal loop of ours and returns
     // what EndDialog was given; -1 when the dialog cannot be created.
+    // Commands the dialog has no handler for go on to the window that owns
+    // it, then to the application object, as the platform's class library
+    // routes them: a Help button reaches the application's
+    // ON_COMMAND(ID_HELP, &CWinApp::OnHelp).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     void EndDialog(int nResult);
