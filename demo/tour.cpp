@@ -8,13 +8,19 @@
 // OUTPUT_DIR\tour-result.txt, because a virtual desktop started with
 // "explorer /desktop=..." does not pass it on.
 //   tour.exe --chooser CHOOSER_DEMO_EXE OUTPUT_DIR NAME
-// captures the ready-made chooser of chooser_demo.exe as it opens (NAME.bmp)
-// and with every row selected (NAME-selected.bmp), then cancels it; the exit
-// code goes to OUTPUT_DIR\tour-result-NAME.txt.
+// captures the ready-made chooser of chooser_demo.exe as it opens (NAME.bmp),
+// with every row selected (NAME-selected.bmp), searched by a few letters typed
+// into its search box (NAME-searched.bmp), sorted by Expiration descending
+// after two clicks on that title (NAME-sorted.bmp) and made larger by dragging
+// its size grip (NAME-resized.bmp), then cancels it. Typing, clicks and the
+// drag are real input (SendInput), as a user's reach the focused window. The
+// exit code goes to OUTPUT_DIR\tour-result-NAME.txt.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,6 +45,17 @@ const int kShowPickerButton = 1000;
 const int kMainCloseButton = IDCANCEL; // labelled "OK"
 const int kCertificateList = 1001;
 const int kViewCertificateButton = 1004;
+const int kSearchBox = 1006;
+const int kSizeGrip = 1007;
+
+// What the chooser tour types into the search box: a purpose some rows have.
+const char kSearchText[] = "client";
+const char kExpirationTitle[] = "Expiration";
+// How much larger the chooser is dragged, in pixels of the screen.
+const int kGrowX = 220;
+const int kGrowY = 160;
+// Between input events, so that each is handled as a user's would be.
+const DWORD kInputPauseMs = 30;
 
 void Step(const char* format, ...)
 {
@@ -741,6 +758,429 @@ bool Tour(const std::string& program, const std::string& outputDir)
     return WaitForExit(child);
 }
 
+// Input as a user's: the system delivers it to the window under the pointer
+// or with the focus, in whatever process that is.
+bool SendInputs(std::vector<INPUT>& inputs)
+{
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size())
+    {
+        Fail("SendInput sent %u of %u events (error %lu)", sent,
+             static_cast<unsigned>(inputs.size()), static_cast<unsigned long>(GetLastError()));
+        return false;
+    }
+    Sleep(kInputPauseMs);
+    return true;
+}
+
+INPUT MouseInput(POINT point, DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    // Absolute coordinates run from 0 to 65535 over the primary screen.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dx = static_cast<LONG>((point.x * 65536L + width / 2) / width);
+    input.mi.dy = static_cast<LONG>((point.y * 65536L + height / 2) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    return input;
+}
+
+bool MoveMouse(POINT point)
+{
+    std::vector<INPUT> inputs = {MouseInput(point, 0)};
+    return SendInputs(inputs);
+}
+
+// A left click at a point of the screen.
+bool ClickAt(POINT point)
+{
+    std::vector<INPUT> inputs = {MouseInput(point, 0), MouseInput(point, MOUSEEVENTF_LEFTDOWN),
+                                 MouseInput(point, MOUSEEVENTF_LEFTUP)};
+    return SendInputs(inputs);
+}
+
+POINT CentreOf(const RECT& rect)
+{
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    return point;
+}
+
+// Presses and releases the keys of lower-case letters and digits, one by one.
+bool Type(const char* text)
+{
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        const SHORT scan = VkKeyScanA(*c);
+        if (scan == -1 || HIBYTE(scan) != 0)
+        {
+            Fail("no unshifted key types '%c'", *c);
+            return false;
+        }
+        std::vector<INPUT> inputs(2);
+        for (INPUT& input : inputs)
+        {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = LOBYTE(scan);
+            input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(LOBYTE(scan), MAPVK_VK_TO_VSC));
+        }
+        inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        if (!SendInputs(inputs))
+            return false;
+    }
+    return true;
+}
+
+// Drags with the left button from one point of the screen to another, in
+// steps, as a hand does.
+bool Drag(POINT from, POINT to)
+{
+    std::vector<INPUT> inputs = {MouseInput(from, 0), MouseInput(from, MOUSEEVENTF_LEFTDOWN)};
+    if (!SendInputs(inputs))
+        return false;
+    const int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step)
+    {
+        POINT point = {from.x + (to.x - from.x) * step / kSteps,
+                       from.y + (to.y - from.y) * step / kSteps};
+        if (!MoveMouse(point))
+            return false;
+    }
+    inputs = {MouseInput(to, MOUSEEVENTF_LEFTUP)};
+    return SendInputs(inputs);
+}
+
+// Copies bytes to and from memory in the other process.
+bool WriteRemote(const ChildProcess& child, void* address, const void* data, SIZE_T size)
+{
+    SIZE_T done = 0;
+    return WriteProcessMemory(child.Handle(), address, data, size, &done) && done == size;
+}
+
+bool ReadRemote(const ChildProcess& child, const void* address, void* data, SIZE_T size)
+{
+    SIZE_T done = 0;
+    return ReadProcessMemory(child.Handle(), address, data, size, &done) && done == size;
+}
+
+// A column of the list's header: its title and its format flags (the sort
+// arrow among them). The structure and the title's buffer live in the list's
+// process.
+struct HeaderColumn
+{
+    std::string title;
+    int format = 0;
+};
+
+bool ReadHeaderColumn(const ChildProcess& child, HWND header, int index, HeaderColumn* column)
+{
+    const SIZE_T kTitleSize = 128;
+    RemoteMemory remote(child.Handle(), sizeof(HDITEMA) + kTitleSize);
+    if (remote.Get() == nullptr)
+    {
+        Fail("cannot allocate memory in the chooser's process");
+        return false;
+    }
+    char* remoteTitle = static_cast<char*>(remote.Get()) + sizeof(HDITEMA);
+    HDITEMA item = {};
+    item.mask = HDI_TEXT | HDI_FORMAT;
+    item.pszText = remoteTitle;
+    item.cchTextMax = static_cast<int>(kTitleSize);
+    char title[kTitleSize] = {};
+    LRESULT result = 0;
+    if (!WriteRemote(child, remote.Get(), &item, sizeof(item)) ||
+        !Query(header, HDM_GETITEMA, index, reinterpret_cast<LPARAM>(remote.Get()), &result) ||
+        !result || !ReadRemote(child, remote.Get(), &item, sizeof(item)) ||
+        !ReadRemote(child, remoteTitle, title, kTitleSize))
+    {
+        Fail("cannot read column %d of the list's header", index);
+        return false;
+    }
+    title[kTitleSize - 1] = '\0';
+    column->title = title;
+    column->format = item.fmt;
+    return true;
+}
+
+// The column of the header titled `title`, or -1.
+int FindHeaderColumn(const ChildProcess& child, HWND header, const char* title)
+{
+    LRESULT count = 0;
+    if (!Query(header, HDM_GETITEMCOUNT, 0, 0, &count))
+        return -1;
+    for (int i = 0; i < static_cast<int>(count); ++i)
+    {
+        HeaderColumn column;
+        if (!ReadHeaderColumn(child, header, i, &column))
+            return -1;
+        if (column.title == title)
+            return i;
+    }
+    return -1;
+}
+
+// A header item's rectangle on the screen.
+bool HeaderItemRect(const ChildProcess& child, HWND header, int index, RECT* rect)
+{
+    RemoteMemory remote(child.Handle(), sizeof(RECT));
+    LRESULT result = 0;
+    if (remote.Get() == nullptr ||
+        !Query(header, HDM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote.Get()), &result) ||
+        !result || !ReadRemote(child, remote.Get(), rect, sizeof(RECT)))
+    {
+        Fail("cannot read the rectangle of column %d", index);
+        return false;
+    }
+    MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return true;
+}
+
+// A control's text: GetWindowText of another process's window reads only the
+// caption it was made with, never what an edit control holds now.
+bool TextOf(HWND control, char* text, int size)
+{
+    text[0] = '\0';
+    return Query(control, WM_GETTEXT, size, reinterpret_cast<LPARAM>(text));
+}
+
+int RowCount(HWND list)
+{
+    LRESULT rows = -1;
+    Query(list, LVM_GETITEMCOUNT, 0, 0, &rows);
+    return static_cast<int>(rows);
+}
+
+// Clears every row's selection, so that the next pictures show the list's own
+// order and colours.
+bool ClearSelection(const ChildProcess& child, HWND list)
+{
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED;
+    RemoteMemory remote(child.Handle(), sizeof(item));
+    LRESULT result = 0;
+    if (remote.Get() == nullptr || !WriteRemote(child, remote.Get(), &item, sizeof(item)) ||
+        !Query(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+               reinterpret_cast<LPARAM>(remote.Get()), &result) ||
+        !result)
+    {
+        Fail("the list does not clear its selection");
+        return false;
+    }
+    return true;
+}
+
+// Clicks a row's label as a user does: the list takes the focus and selects it.
+bool ClickRow(const ChildProcess& child, HWND list, int row)
+{
+    RECT rect = {};
+    rect.left = LVIR_LABEL;
+    RemoteMemory remote(child.Handle(), sizeof(RECT));
+    LRESULT result = 0;
+    if (remote.Get() == nullptr || !WriteRemote(child, remote.Get(), &rect, sizeof(rect)) ||
+        !Query(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.Get()), &result) ||
+        !result || !ReadRemote(child, remote.Get(), &rect, sizeof(rect)))
+    {
+        Fail("cannot read the rectangle of row %d", row);
+        return false;
+    }
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    POINT point = {rect.left + 20, (rect.top + rect.bottom) / 2};
+    Step("clicking row %d", row);
+    if (!ClickAt(point))
+        return false;
+    return WaitFor(child, "the clicked row to be selected",
+                   [&] { return IsRowSelected(list, row); });
+}
+
+// Clicks into the search box and types; the list narrows as the keys arrive.
+bool Search(const ChildProcess& child, HWND picker, HWND list, int allRows)
+{
+    HWND search = GetDlgItem(picker, kSearchBox);
+    RECT rect = {};
+    if (search == nullptr || !GetWindowRect(search, &rect))
+    {
+        Fail("the chooser has no search box %d", kSearchBox);
+        return false;
+    }
+    Step("clicking into the search box and typing \"%s\"", kSearchText);
+    if (!ClickAt(CentreOf(rect)) ||
+        !WaitFor(child, "the search box to have the focus",
+                 [&]
+                 {
+                     GUITHREADINFO info = {};
+                     info.cbSize = sizeof(info);
+                     return GetGUIThreadInfo(GetWindowThreadProcessId(picker, nullptr), &info) &&
+                            info.hwndFocus == search;
+                 }) ||
+        !Type(kSearchText))
+        return false;
+    char typed[64] = {};
+    if (!WaitFor(child, "the search box to hold what was typed",
+                 [&] {
+                     return TextOf(search, typed, sizeof(typed)) &&
+                            std::strcmp(typed, kSearchText) == 0;
+                 }))
+    {
+        Fail("the search box holds \"%s\"", typed);
+        return false;
+    }
+    const int rows = RowCount(list);
+    Step("the list shows %d of %d rows", rows, allRows);
+    if (rows <= 0 || rows >= allRows)
+    {
+        Fail("searching for \"%s\" left %d of %d rows", kSearchText, rows, allRows);
+        return false;
+    }
+    return true;
+}
+
+// Empties the search box with Backspace, one key per letter, as a user would.
+bool EmptySearch(const ChildProcess& child, HWND picker, HWND list, int allRows)
+{
+    HWND search = GetDlgItem(picker, kSearchBox);
+    for (size_t i = 0; i < std::strlen(kSearchText); ++i)
+    {
+        std::vector<INPUT> inputs(2);
+        for (INPUT& input : inputs)
+        {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = VK_BACK;
+            input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_BACK, MAPVK_VK_TO_VSC));
+        }
+        inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        if (!SendInputs(inputs))
+            return false;
+    }
+    return WaitFor(child, "every row back after emptying the search box",
+                   [&]
+                   {
+                       char left[64] = {};
+                       return TextOf(search, left, sizeof(left)) && left[0] == '\0' &&
+                              RowCount(list) == allRows;
+                   });
+}
+
+// Two clicks on the Expiration title, apart by more than a double-click's
+// time: ascending, then descending with the header's arrow pointing down.
+bool SortByExpirationDescending(const ChildProcess& child, HWND list)
+{
+    LRESULT answer = 0;
+    if (!Query(list, LVM_GETHEADER, 0, 0, &answer) || answer == 0)
+    {
+        Fail("the list has no header");
+        return false;
+    }
+    HWND header = reinterpret_cast<HWND>(answer);
+    const int column = FindHeaderColumn(child, header, kExpirationTitle);
+    if (column < 0)
+    {
+        Fail("the header has no column \"%s\"", kExpirationTitle);
+        return false;
+    }
+    for (int click = 0; click < 2; ++click)
+    {
+        RECT rect = {};
+        if (!HeaderItemRect(child, header, column, &rect))
+            return false;
+        Step("clicking the title \"%s\" (column %d)", kExpirationTitle, column);
+        if (!ClickAt(CentreOf(rect)))
+            return false;
+        const int wanted = click == 0 ? HDF_SORTUP : HDF_SORTDOWN;
+        if (!WaitFor(child, click == 0 ? "the ascending arrow" : "the descending arrow",
+                     [&]
+                     {
+                         HeaderColumn state;
+                         return ReadHeaderColumn(child, header, column, &state) &&
+                                (state.format & (HDF_SORTUP | HDF_SORTDOWN)) == wanted;
+                     }))
+            return false;
+        Sleep(GetDoubleClickTime() + 100);
+    }
+    // The pointer off the title, so that the picture shows no hot tracking.
+    RECT listRect = {};
+    GetWindowRect(list, &listRect);
+    POINT away = {listRect.left + 4, listRect.bottom - 4};
+    return MoveMouse(away);
+}
+
+// Drags the chooser by its caption to the screen's top left corner, so that
+// there is room to make it larger.
+bool MoveToCorner(const ChildProcess& child, HWND picker)
+{
+    RECT before = {};
+    if (!GetWindowRect(picker, &before))
+        return false;
+    const int kMargin = 8;
+    if (before.left <= kMargin && before.top <= kMargin)
+        return true;
+    const int frame = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+    const POINT from = {before.left + 60, before.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
+    const POINT to = {kMargin + 60, from.y - before.top + kMargin};
+    Step("dragging the chooser by its caption from (%ld,%ld) to (%ld,%ld)", from.x, from.y, to.x,
+         to.y);
+    if (!Drag(from, to))
+        return false;
+    RECT after = {};
+    return WaitFor(child, "the chooser to move to the top left corner",
+                   [&]
+                   {
+                       GetWindowRect(picker, &after);
+                       return after.left == kMargin && after.top == kMargin;
+                   });
+}
+
+// Drags the size grip down and right; the dialog must grow by the drag.
+bool Resize(const ChildProcess& child, HWND picker)
+{
+    if (!MoveToCorner(child, picker))
+        return false;
+    HWND grip = GetDlgItem(picker, kSizeGrip);
+    RECT gripRect = {};
+    RECT before = {};
+    if (grip == nullptr || !IsWindowVisible(grip) || !GetWindowRect(grip, &gripRect) ||
+        !GetWindowRect(picker, &before))
+    {
+        Fail("the chooser shows no size grip %d", kSizeGrip);
+        return false;
+    }
+    // As much as the screen has room for, up to the tour's growth.
+    const int kMargin = 8;
+    const LONG growX =
+        std::min<LONG>(kGrowX, GetSystemMetrics(SM_CXSCREEN) - kMargin - before.right);
+    const LONG growY =
+        std::min<LONG>(kGrowY, GetSystemMetrics(SM_CYSCREEN) - kMargin - before.bottom);
+    if (growX < kGrowX / 4 || growY < kGrowY / 4)
+    {
+        Fail("the screen leaves no room to make the chooser larger");
+        return false;
+    }
+    const POINT from = CentreOf(gripRect);
+    const POINT to = {from.x + growX, from.y + growY};
+    Step("dragging the size grip from (%ld,%ld) to (%ld,%ld)", from.x, from.y, to.x, to.y);
+    if (!Drag(from, to))
+        return false;
+    RECT after = {};
+    if (!WaitFor(child, "the chooser to grow",
+                 [&]
+                 {
+                     GetWindowRect(picker, &after);
+                     // Within a pixel or two: the sizing loop rounds the pointer's way.
+                     const LONG grownX = (after.right - after.left) - (before.right - before.left);
+                     const LONG grownY = (after.bottom - after.top) - (before.bottom - before.top);
+                     return std::abs(grownX - growX) <= 2 && std::abs(grownY - growY) <= 2;
+                 }))
+    {
+        Fail("the chooser is %ldx%ld, was %ldx%ld", after.right - after.left,
+             after.bottom - after.top, before.right - before.left, before.bottom - before.top);
+        return false;
+    }
+    Step("the chooser is now %ldx%ld", after.right - after.left, after.bottom - after.top);
+    // The pointer off the grip and the window, out of the picture.
+    POINT away = {std::min<LONG>(after.right + 20, GetSystemMetrics(SM_CXSCREEN) - 1),
+                  std::min<LONG>(after.bottom + 20, GetSystemMetrics(SM_CYSCREEN) - 1)};
+    return MoveMouse(away);
+}
+
 bool TourChooser(const std::string& program, const std::string& outputDir, const std::string& name)
 {
     const std::string prefix = outputDir + "\\" + name;
@@ -763,6 +1203,17 @@ bool TourChooser(const std::string& program, const std::string& outputDir, const
         return false;
     Step("selecting every row");
     if (!SelectRow(child, list, -1) || !Capture(child, picker, prefix + "-selected.bmp"))
+        return false;
+    const int allRows = static_cast<int>(rows);
+    if (!ClearSelection(child, list) || !Search(child, picker, list, allRows) ||
+        !Capture(child, picker, prefix + "-searched.bmp"))
+        return false;
+    Step("emptying the search box");
+    if (!EmptySearch(child, picker, list, allRows) || !SortByExpirationDescending(child, list) ||
+        !Capture(child, picker, prefix + "-sorted.bmp"))
+        return false;
+    if (!ClickRow(child, list, 0) || !Resize(child, picker) ||
+        !Capture(child, picker, prefix + "-resized.bmp"))
         return false;
     Step("closing the chooser with Cancel");
     if (!ClickButton(picker, IDCANCEL) || !WaitForClose(child, picker, kPickerCaption))

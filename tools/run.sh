@@ -12,7 +12,9 @@
 # picker-ar.png), shown by the host built with every translation under those
 # user languages, each in a prefix of its own; then the ready-made chooser of
 # chooser_demo.exe (visual styles, expired and not yet valid rows) at 96 DPI
-# and, in a prefix of its own, at 144 DPI.
+# and, in a prefix of its own, at 144 DPI: as it opens, every row selected,
+# searched, sorted by Expiration descending and made larger by its size grip.
+# PELLAVIN_JOBS sets how many compilers run at once (default: nproc).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -113,7 +115,7 @@ fi
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$arch_toolchain" \
     -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target orvistan orvistan_languages seed_store tour \
+cmake --build "$build" -j"${PELLAVIN_JOBS:-$(nproc)}" --target orvistan orvistan_languages seed_store tour \
     chooser_demo
 load_programs
 
@@ -135,8 +137,12 @@ timeout --kill-after=10 600 xvfb-run -a -s "-screen 0 1024x768x24" \
 stop_wineserver
 [ "$status" -eq 0 ] || die "the virtual X server run failed with status $status"
 
-pictures="main picker picker-multi viewer picker-de picker-ar chooser-96dpi chooser-96dpi-selected
-    chooser-144dpi chooser-144dpi-selected"
+pictures="main picker picker-multi viewer picker-de picker-ar"
+for dpi in 96 144; do
+    for shot in "" -selected -searched -sorted -resized; do
+        pictures="$pictures chooser-${dpi}dpi$shot"
+    done
+done
 # Pictures taken before a failure are kept, to show how far the tour came.
 for name in $pictures; do
     if [ -f "$shots/$name.bmp" ]; then
