@@ -55,6 +55,26 @@ const std::uint32_t kMaxPixels = 65535;
 
 } // namespace
 
+std::string RememberSectionName(const std::string& utf8Key)
+{
+    std::string section = "Pellavin Chooser\\";
+    for (char c : utf8Key)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool plain = byte > 0x20 && byte < 0x7F && c != '\\' && c != '[' && c != ']' &&
+                           c != '=' && c != ';' && c != '%';
+        if (plain || c == ' ')
+        {
+            section += c;
+            continue;
+        }
+        section += '%';
+        section += kHexDigits[byte >> 4];
+        section += kHexDigits[byte & 0x0F];
+    }
+    return section;
+}
+
 std::string FormatThumbprints(const std::vector<Thumbprint>& thumbprints)
 {
     std::string text;

@@ -27,6 +27,14 @@ std::string FormatThumbprints(const std::vector<Thumbprint>& thumbprints);
 // many; an empty text is a valid empty list.
 bool ParseThumbprints(const std::string& text, std::vector<Thumbprint>& thumbprints);
 
+// The profile section that holds what is remembered under a caller's key
+// (given in UTF-8): "Pellavin Chooser\" and the key, where every byte that a
+// registry key name or an INI section name would read otherwise (a
+// backslash, brackets, '=', ';', '%', control characters, anything above
+// ASCII) is written as %XX. Keys differing only in case name one section, as
+// registry keys and INI sections do.
+std::string RememberSectionName(const std::string& utf8Key);
+
 struct RememberedSize
 {
     std::int32_t width; // the dialog's window, in pixels at `dpi`

@@ -24,6 +24,32 @@ Thumbprint Filled(std::uint8_t first, std::uint8_t rest)
 const std::string kA = "0A" + std::string(38, 'F');
 const std::string kB = "FF" + std::string(38, '0');
 
+struct SectionCase
+{
+    const char* what;
+    std::string key;
+    std::string section;
+};
+
+const SectionCase kSectionCases[] = {
+    {"plain", "VPN client", "Pellavin Chooser\\VPN client"},
+    {"a backslash is no subkey", "a\\b", "Pellavin Chooser\\a%5Cb"},
+    {"INI syntax", "[x]=y;z", "Pellavin Chooser\\%5Bx%5D%3Dy%3Bz"},
+    {"the escape itself", "100%", "Pellavin Chooser\\100%25"},
+    {"UTF-8 bytes", "Zo\xC3\xAB", "Pellavin Chooser\\Zo%C3%AB"},
+    {"control characters", std::string("a\tb\0c", 5), "Pellavin Chooser\\a%09b%00c"},
+    {"empty", "", "Pellavin Chooser\\"},
+};
+
+TEST(RememberedSection, KeysNeverMixOrNest)
+{
+    for (const SectionCase& c : kSectionCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.section, pellavin::RememberSectionName(c.key));
+    }
+}
+
 TEST(RememberedThumbprints, WrittenAsHexAndReadBack)
 {
     const std::vector<Thumbprint> two = {Filled(0x0A, 0xFF), Filled(0xFF, 0x00)};
