@@ -1,9 +1,6 @@
 // CWinApp and the program's start.
 #include "FrameworkState.h"
 
-// The string-table entry that names the application, when there is one.
-#define AFX_IDS_APP_TITLE 0xE000
-
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -17,6 +14,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    free(const_cast<LPTSTR>(m_pszExeName));
+    free(const_cast<LPTSTR>(m_pszProfileName));
+    free(const_cast<LPTSTR>(m_pszRegistryKey));
     AFX_MODULE_STATE& state = AfxGetModuleState();
     if (state.pApp == this)
         state.pApp = nullptr;
@@ -28,30 +28,41 @@ void CWinApp::InitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
     m_hInstance = hInstance;
     m_lpCmdLine = lpCmdLine;
     m_nCmdShow = nCmdShow;
-    if (m_pszAppName != nullptr)
-        return;
-    if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+
+    // The program's file name without its folder and extension.
+    TCHAR szPath[MAX_PATH] = {};
+    ::GetModuleFileName(hInstance, szPath, MAX_PATH);
+    TCHAR* pszName = szPath;
+    for (TCHAR* p = szPath; *p != 0; p = ::CharNext(p))
     {
-        // The program's file name without its folder and extension.
-        TCHAR szPath[MAX_PATH] = {};
-        ::GetModuleFileName(hInstance, szPath, MAX_PATH);
-        TCHAR* pszName = szPath;
-        for (TCHAR* p = szPath; *p != 0; p = ::CharNext(p))
-        {
-            if (*p == _T('\\') || *p == _T('/') || *p == _T(':'))
-                pszName = p + 1;
-        }
-        TCHAR* pszDot = nullptr;
-        for (TCHAR* p = pszName; *p != 0; p = ::CharNext(p))
-        {
-            if (*p == _T('.'))
-                pszDot = p;
-        }
-        if (pszDot != nullptr)
-            *pszDot = 0;
-        m_strAppName = pszName;
+        if (*p == _T('\\') || *p == _T('/') || *p == _T(':'))
+            pszName = p + 1;
     }
-    m_pszAppName = m_strAppName;
+    TCHAR* pszDot = nullptr;
+    for (TCHAR* p = pszName; *p != 0; p = ::CharNext(p))
+    {
+        if (*p == _T('.'))
+            pszDot = p;
+    }
+    if (pszDot != nullptr)
+        *pszDot = 0;
+    if (m_pszExeName == nullptr)
+        m_pszExeName = _tcsdup(pszName);
+
+    if (m_pszAppName == nullptr)
+    {
+        if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+            m_strAppName = pszName;
+        m_pszAppName = m_strAppName;
+    }
+    // The INI file named after the program, unless the program has named
+    // the file or called SetRegistryKey already.
+    if (m_pszProfileName == nullptr && m_pszExeName != nullptr)
+    {
+        CString strProfile(m_pszExeName);
+        strProfile += _T(".INI");
+        m_pszProfileName = _tcsdup(strProfile);
+    }
 }
 
 BOOL CWinApp::InitInstance()

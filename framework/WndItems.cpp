@@ -160,8 +160,10 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     ASSERT(::IsWindow(m_hWnd));
-    return ::MessageBox(m_hWnd, lpszText, lpszCaption != nullptr ? lpszCaption : AfxGetAppName(),
-                        nType);
+    // A null caption is the system's "Error", in the user's language, as the
+    // platform's class library documents it; AfxMessageBox takes the
+    // application's name.
+    return ::MessageBox(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "afx.h"
+#include "afxres.h"
 
 #include <type_traits>
 
@@ -299,7 +300,8 @@ public:
     static const CWnd wndTopMost;
     static const CWnd wndNoTopMost;
 
-    // With no caption, the application's name.
+    // With no caption, the system's "Error" (AfxMessageBox uses the
+    // application's name).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // WM_TIMER goes to OnTimer unless lpfnTimer is given; 0 when it fails.
@@ -688,6 +690,69 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
+    // The application's settings (Profile.cpp): after SetRegistryKey under
+    // HKEY_CURRENT_USER\Software\<key>\<m_pszProfileName>\<section>, else in
+    // the INI file m_pszProfileName (without a folder, in the Windows folder).
+    // A missing entry gives the default. winbase.h's macros rename three of
+    // these to their A or W names; the members answer to either spelling.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    void SetRegistryKey(UINT nIDRegistryKey);
+#pragma push_macro("GetProfileInt")
+#pragma push_macro("GetProfileString")
+#pragma push_macro("WriteProfileString")
+#undef GetProfileInt
+#undef GetProfileString
+#undef WriteProfileString
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    // A null entry deletes the section, a null value the entry.
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    // The names winbase.h's macros turn the three above into, for a caller's
+    // file where the macros stand.
+#ifdef UNICODE
+    UINT GetProfileIntW(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+    {
+        return GetProfileInt(lpszSection, lpszEntry, nDefault);
+    }
+    CString GetProfileStringW(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr)
+    {
+        return GetProfileString(lpszSection, lpszEntry, lpszDefault);
+    }
+    BOOL WriteProfileStringW(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
+    {
+        return WriteProfileString(lpszSection, lpszEntry, lpszValue);
+    }
+#else
+    UINT GetProfileIntA(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+    {
+        return GetProfileInt(lpszSection, lpszEntry, nDefault);
+    }
+    CString GetProfileStringA(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr)
+    {
+        return GetProfileString(lpszSection, lpszEntry, lpszDefault);
+    }
+    BOOL WriteProfileStringA(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
+    {
+        return WriteProfileString(lpszSection, lpszEntry, lpszValue);
+    }
+#endif
+#pragma pop_macro("GetProfileInt")
+#pragma pop_macro("GetProfileString")
+#pragma pop_macro("WriteProfileString")
+    // *ppData: a buffer of new[] that the caller delete[]s (null when there
+    // is no entry, or it is empty); FALSE when there is no entry.
+    BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
+    BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
+    // Keys the caller closes with RegCloseKey, made when missing; null
+    // without SetRegistryKey.
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(LPCTSTR lpszSection);
+
+    // ID_HELP's handler, for a map's ON_COMMAND(ID_HELP, &CWinApp::OnHelp):
+    // there is no help system here, which it tells the debugger.
+    afx_msg void OnHelp();
+
     // Not owned; cleared when that object or its window goes. Its last
     // active popup owns the dialogs shown without a parent on the
     // application's thread. The application quits when its window
@@ -706,6 +771,14 @@ public:
     LPTSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
     LPCTSTR m_pszAppName;
+    // Of malloc, freed by the destructor (a program that replaces one frees
+    // the old and gives a _tcsdup'ed one): made by AfxWinMain before
+    // InitInstance; the key by SetRegistryKey. The file name of the program
+    // without its extension; the INI file's name (NAME.INI), or with a
+    // registry key the name of the application's key; the company's key.
+    LPCTSTR m_pszExeName = nullptr;
+    LPCTSTR m_pszProfileName = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
     MSG m_msgCur = {};
 
     DECLARE_MESSAGE_MAP()

@@ -475,7 +475,7 @@ TEST(MessageBoxTest, OverTheWindowTheUserIsInWithTheApplicationsName)
          "Form test"},
         {"CWnd::MessageBox without a caption",
          [](CWnd* pDlg) { return pDlg->MessageBox(_T("Done."), nullptr, MB_OKCANCEL); }, IDCANCEL,
-         IDCANCEL, "Done.", "Form test"},
+         IDCANCEL, "Done.", "Error"},
         {"CWnd::MessageBox with a caption",
          [](CWnd* pDlg) { return pDlg->MessageBox(_T("Done."), _T("Own caption")); }, IDOK, IDOK,
          "Done.", "Own caption"},
