@@ -19,6 +19,9 @@
 //       for a sampling profiler
 //   pellavin_bench --texts N
 //       the rows' cell texts alone, the dialog's and the floor's, N passes over 10,000
+//   pellavin_bench --interact N
+//       the ready-made chooser at 10,000 certificates: N keystrokes in its search box
+//       and N clicks on a column title, each until the list is redrawn
 //
 // Exit status 0; 1 when the certificates cannot be made, a run did not show
 // every row and column, or the CSV cannot be written; 2 for a bad command line.
@@ -95,6 +98,7 @@ struct Options
     int onlyKind = -1;
     int onlyCount = 0;
     int textPasses = 0;
+    int interactions = 0;
     int onlySize = kLargest; // with --only: the index of the size it opens
 };
 
@@ -150,6 +154,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--texts") == 0 && hasValue)
             options.textPasses = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--interact") == 0 && hasValue)
+            options.interactions = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc)
         {
             options.onlyKind = KindByName(argv[++i]);
@@ -201,6 +207,78 @@ double PairedDifference(const std::vector<double>& a, const std::vector<double>&
         differences.push_back(a[i] - b[i]);
     return Median(differences);
 }
+
+// The ready-made chooser that, once shown, times what a user's keystroke in
+// the search box and click on a column title cost until the list is redrawn,
+// then ends itself.
+class CInteractionDlg : public CPellavinFilterDlg
+{
+public:
+    CInteractionDlg(HCERTSTORE hStore, int count) : CPellavinFilterDlg(nullptr), m_count(count)
+    {
+        m_hStore = hStore;
+    }
+
+    std::vector<double> keystrokes; // seconds each
+    std::vector<double> clearings;  // the box emptied: every row back
+    std::vector<double> sorts;
+    int rows = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KICKIDLE && !m_bDone)
+        {
+            m_bDone = true;
+            Measure();
+            EndDialog(IDOK);
+        }
+        return CPellavinFilterDlg::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    void Measure()
+    {
+        HWND hSearch = ::GetDlgItem(m_hWnd, IDC_SEARCH);
+        HWND hList = m_wndList.m_hWnd;
+        HWND hHeader = reinterpret_cast<HWND>(::SendMessage(hList, LVM_GETHEADER, 0, 0));
+        rows = static_cast<int>(::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0));
+        // A query typed a letter at a time, as a user narrows the list.
+        const TCHAR* const typed[] = {_T("b"), _T("be"), _T("ben"), _T("benc"), _T("bench")};
+        for (int i = 0; i < m_count; ++i)
+        {
+            const TCHAR* text = typed[i % 5];
+            double start = Now();
+            ::SendMessage(hSearch, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            ::UpdateWindow(hList);
+            keystrokes.push_back(Now() - start);
+            if (i % 5 == 4)
+            {
+                start = Now();
+                ::SendMessage(hSearch, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(_T("")));
+                ::UpdateWindow(hList);
+                clearings.push_back(Now() - start);
+            }
+        }
+        ::SendMessage(hSearch, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(_T("")));
+        const int columns = static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < m_count && columns > 0; ++i)
+        {
+            RECT rect = {};
+            ::SendMessage(hHeader, HDM_GETITEMRECT, i % columns, reinterpret_cast<LPARAM>(&rect));
+            const LPARAM point =
+                MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            const double start = Now();
+            ::SendMessage(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, point);
+            ::SendMessage(hHeader, WM_LBUTTONUP, 0, point);
+            ::UpdateWindow(hList);
+            sorts.push_back(Now() - start);
+        }
+    }
+
+    int m_count;
+    bool m_bDone = false;
+};
 
 class Bench
 {
@@ -726,6 +804,19 @@ int Bench::Run()
         return RunRounds();
     if (m_options.onlyKind >= 0)
         return RunOnly();
+    if (m_options.interactions > 0)
+    {
+        CInteractionDlg dlg(m_stores[kLargest].get(), m_options.interactions);
+        dlg.DoModal();
+        std::printf(
+            "ready-made chooser on %d rows, %d times each, ms: search keystroke median %.2f "
+            "(max %.2f; target < 30), emptying the box median %.2f (max %.2f), sort by a "
+            "title median %.2f (max %.2f; target < 100)\n",
+            dlg.rows, m_options.interactions, Ms(Median(dlg.keystrokes)),
+            Ms(Largest(dlg.keystrokes)), Ms(Median(dlg.clearings)), Ms(Largest(dlg.clearings)),
+            Ms(Median(dlg.sorts)), Ms(Largest(dlg.sorts)));
+        return dlg.rows == kSizes[kLargest] ? 0 : 1;
+    }
     if (m_options.textPasses > 0)
     {
         m_texts = MeasureRowTexts(m_stores[kLargest].get(), kSizes[kLargest], m_options.textPasses);
@@ -786,7 +877,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pellavin_bench [--runs N] [--idle-passes N] [--csv PATH] "
                              "[--raw]\n       pellavin_bench --rounds N\n       pellavin_bench "
                              "--only dialog|filter|floor|template N [--rows 100|1000|10000]\n      "
-                             " pellavin_bench --texts N\n");
+                             " pellavin_bench --texts N\n       pellavin_bench --interact N\n");
         return 2;
     }
     Bench bench(options);

@@ -16,16 +16,24 @@ install(FILES "${PELLAVIN_CRYPTUI_IMPLIB}"
     DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME libpellavin_cryptui.a)
 install(FILES $<TARGET_OBJECTS:pellavin_resources>
     DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME pellavin_resources.obj)
+install(FILES $<TARGET_OBJECTS:pellavin_framework_resources>
+    DESTINATION "${PELLAVIN_INSTALL_LIBDIR}" RENAME pellavin_framework_resources.obj)
 
 # The headers a program includes, and those they include in turn.
 install(FILES
     "${PROJECT_SOURCE_DIR}/framework/afx.h"
     "${PROJECT_SOURCE_DIR}/framework/afxcmn.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxext.h"
     "${PROJECT_SOURCE_DIR}/framework/afxpriv.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxres.h"
     "${PROJECT_SOURCE_DIR}/framework/afxstr.h"
+    "${PROJECT_SOURCE_DIR}/framework/afxtypes.h"
     "${PROJECT_SOURCE_DIR}/framework/afxwin.h"
     "${PROJECT_SOURCE_DIR}/platform/CertServices.h"
+    "${PROJECT_SOURCE_DIR}/component/ChooserRows.h"
+    "${PROJECT_SOURCE_DIR}/component/DialogLayout.h"
     "${PROJECT_SOURCE_DIR}/component/DialogRules.h"
+    "${PROJECT_SOURCE_DIR}/component/LayoutRules.h"
     "${PROJECT_SOURCE_DIR}/component/PellavinDlg.h"
     "${PROJECT_SOURCE_DIR}/component/PellavinFilterDlg.h"
     "${PROJECT_SOURCE_DIR}/component/PurposeTable.h"

@@ -19,8 +19,9 @@ include_guard(GLOBAL)
 set_property(GLOBAL PROPERTY PELLAVIN_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/pellavin_check_resources.py")
 
 # pellavin_enable_resource_check(COMPONENT_OBJECT PYTHON)
-# COMPONENT_OBJECT: the chooser's compiled resources (a path, may be a generator
-# expression); PYTHON: the interpreter that runs the check.
+# COMPONENT_OBJECT: the chooser's compiled resources and the class library's
+# (a list of paths, may be generator expressions); PYTHON: the interpreter
+# that runs the check.
 function(pellavin_enable_resource_check component_object python)
     get_property(enabled GLOBAL PROPERTY PELLAVIN_CHECK_OBJECT SET)
     if(enabled)
@@ -52,7 +53,9 @@ function(_pellavin_attach_resource_checks)
     # A launcher's command line takes no generator expressions before CMake
     # 3.27, so the path of the chooser's object (one per configuration) goes
     # to the script through files.
-    file(GENERATE OUTPUT "${dir}/component-object-$<CONFIG>.txt" CONTENT "${component_object}\n")
+    # One object a line: the chooser's, the class library's.
+    list(JOIN component_object "\n" objects)
+    file(GENERATE OUTPUT "${dir}/component-object-$<CONFIG>.txt" CONTENT "${objects}\n")
     _pellavin_collect_targets(targets "${CMAKE_SOURCE_DIR}")
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)

@@ -25,6 +25,7 @@ that the check runs whenever a program is linked, however it is built.
 import glob
 import os
 import shlex
+import signal
 import struct
 import subprocess
 import sys
@@ -48,6 +49,8 @@ KINDS = {
     RT_GROUP_ICON: ("icon", "icons"),
     24: ("manifest", "manifests"),
 }
+# Strings from here on are the class library's own prompts (afxres.h).
+LIBRARY_PROMPTS = 0xF000
 # The order in which the summary names them: dialogs first, strings last.
 ORDER = {RT_DIALOG: 0, RT_BITMAP: 1, RT_GROUP_ICON: 2, RT_ICON: 3, RT_STRING: 99}
 
@@ -194,11 +197,21 @@ def describe(key):
     return "%s %d" % (kind_name(kind), number)
 
 
-def find_clashes(component_data, component, program_data, program):
-    """Lines that say what of the program's takes the chooser's numbers."""
+def find_clashes(component_data, component, program_data, program, others=()):
+    """Lines that say what of the program's takes the chooser's numbers.
+    others: (data, tree) of further objects of ours on the same link line,
+    whose entries are not the program's own (the class library's
+    translations beside its English)."""
     clashes = []
     for key, languages in sorted(component.items()):
-        found = program.get(key, {})
+        found = dict(program.get(key, {}))
+        for other_data, other in others:
+            for lang, entries in other.get(key, {}).items():
+                if lang in languages or lang not in found:
+                    continue
+                ours = contents(other_data, entries[0])
+                if all(contents(program_data, entry) == ours for entry in found[lang]):
+                    del found[lang]
         # In another language the program's own stands beside ours, and
         # Windows may well find it first.
         theirs = sorted(set(found) - set(languages))
@@ -241,7 +254,15 @@ def summary(component_data, component):
     return text
 
 
-def check(component_path, program_path, stamp):
+def check(component_path, program_path, stamp, other_paths=()):
+    others = []
+    for path in other_paths:
+        with open(path, "rb") as f:
+            other_data = f.read()
+        try:
+            others.append((other_data, object_resources(other_data)))
+        except Malformed:
+            pass
     with open(component_path, "rb") as f:
         component_data = f.read()
     with open(program_path, "rb") as f:
@@ -253,7 +274,7 @@ def check(component_path, program_path, stamp):
         sys.stderr.write("%s: cannot read the resources: %s\n" % (program_path, error))
         return 2
 
-    clashes = find_clashes(component_data, component, program_data, program)
+    clashes = find_clashes(component_data, component, program_data, program, others)
     if not clashes:
         if stamp:
             with open(stamp, "w"):
@@ -262,15 +283,31 @@ def check(component_path, program_path, stamp):
 
     blocks = [number for kind, number in component if kind == RT_STRING]
     advice = "Give the program's own resources other numbers"
-    if blocks:
-        advice += ": strings from %d on" % (16 * max(blocks))
+    if blocks and all(kind == RT_STRING for kind, number in component) and \
+            16 * (min(blocks) - 1) >= LIBRARY_PROMPTS:
+        # The class library's object: its prompts, AFX_IDP_* of afxres.h.
+        owner, user = "the class library's", "The class library uses"
+        advice += ": strings below %d (0x%X), which the class library leaves to programs" % (
+            LIBRARY_PROMPTS, LIBRARY_PROMPTS)
+    else:
+        owner, user = "the certificate chooser's", "The chooser uses"
+        if blocks:
+            advice += ": strings from %d on" % (16 * max(blocks))
     sys.stderr.write(
-        "%s: error: resources of the program clash with the certificate chooser's "
-        "(Pellavin):\n%s\n"
-        "The chooser uses %s. %s.\n"
-        % (program_path, "\n".join(clashes), summary(component_data, component), advice))
+        "%s: error: resources of the program clash with %s (Pellavin):\n%s\n"
+        "%s %s. %s.\n"
+        % (program_path, owner, "\n".join(clashes), user, summary(component_data, component),
+           advice))
     os.remove(program_path)
     return 1
+
+
+# Paths are bytes to the system: those that are not UTF-8 (a build folder or
+# an install prefix in another encoding) pass through as Python decodes
+# command-line arguments, and are written back as the same bytes.
+def read_text(path):
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        return f.read()
 
 
 def expand(args):
@@ -278,8 +315,7 @@ def expand(args):
     expanded = []
     for arg in args:
         if arg.startswith("@") and os.path.isfile(arg[1:]):
-            with open(arg[1:]) as f:
-                expanded += expand(shlex.split(f.read()))
+            expanded += expand(shlex.split(read_text(arg[1:])))
         else:
             expanded.append(arg)
     return expanded
@@ -288,25 +324,42 @@ def expand(args):
 def link(directory, command):
     """Runs the link command; then, if it linked the chooser's resource
     object, checks the program it made."""
-    result = subprocess.call(command)
+    try:
+        result = subprocess.call(command)
+    except OSError as error:
+        # As a shell says it: the command's name, and 127 when it is not there.
+        sys.stderr.write("%s: cannot run the linker: %s\n" % (command[0], error.strerror))
+        return 127 if isinstance(error, FileNotFoundError) else 126
+    if result < 0:
+        # Killed by a signal: die of the same one, so that the build tool
+        # reports it as the linker's.
+        signal.signal(-result, signal.SIG_DFL)
+        os.kill(os.getpid(), -result)
+        return 128 - result
     if result != 0:
         return result
     known = set()
     for path in glob.glob(os.path.join(directory, "component-object-*.txt")):
-        with open(path) as f:
-            for line in f.read().splitlines():
-                if line.strip():
-                    known.add(os.path.realpath(line.strip()))
+        for line in read_text(path).splitlines():
+            if line.strip():
+                known.add(os.path.realpath(line.strip()))
     args = expand(command[1:])
-    component = next((arg for arg in args if not arg.startswith("-") and
-                      os.path.realpath(arg) in known), None)
+    # The chooser's object and the class library's, whichever the link has.
+    components = [arg for arg in args if not arg.startswith("-") and
+                  os.path.realpath(arg) in known]
     program = next((args[i + 1] for i in range(len(args) - 1) if args[i] == "-o"), None)
-    if component is None or program is None:
+    if program is None:
         return 0
-    return check(component, program, None)
+    for component in components:
+        result = check(component, program, None, [c for c in components if c != component])
+        if result != 0:
+            return result
+    return 0
 
 
 def main(argv):
+    # Paths in messages come out as the bytes they were.
+    sys.stderr.reconfigure(errors="surrogateescape")
     if len(argv) >= 5 and argv[1] == "--link" and argv[3] == "--":
         return link(argv[2], argv[4:])
     if len(argv) not in (3, 4):

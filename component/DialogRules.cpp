@@ -174,15 +174,41 @@ std::vector<std::int32_t> FitColumnWidths(const std::vector<ColumnNeed>& needs, 
         titlesTotal += title;
     }
     const std::int64_t space = std::max<std::int32_t>(0, room);
+    const bool identified = grow >= 0 && grow < static_cast<int>(wanted.size());
     if (total <= space)
     {
-        if (grow >= 0 && grow < static_cast<int>(wanted.size()))
+        if (identified)
             wanted[grow] += static_cast<std::int32_t>(space - total);
         return wanted;
     }
-    if (titlesTotal <= space)
+    if (titlesTotal > space)
+        return FillToLevel(std::vector<std::int32_t>(titles.size(), 0), titles, space);
+    if (!identified)
         return FillToLevel(titles, wanted, space);
-    return FillToLevel(std::vector<std::int32_t>(titles.size(), 0), titles, space);
+
+    // The identifying column is what a user tells the rows apart by: it is
+    // whole before the others keep more than their titles, up to half the
+    // room when they cannot all fit beside it, and never takes their titles.
+    const std::size_t first = static_cast<std::size_t>(grow);
+    const std::int64_t othersWanted = total - wanted[first];
+    const std::int64_t othersTitles = titlesTotal - titles[first];
+    std::int64_t width =
+        std::min<std::int64_t>(wanted[first], std::max(space - othersWanted, space / 2));
+    width = std::min(width, space - othersTitles);
+    width = std::max<std::int64_t>(width, titles[first]);
+
+    std::vector<std::int32_t> floors;
+    std::vector<std::int32_t> caps;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+    {
+        if (i == first)
+            continue;
+        floors.push_back(titles[i]);
+        caps.push_back(wanted[i]);
+    }
+    std::vector<std::int32_t> widths = FillToLevel(floors, caps, space - width);
+    widths.insert(widths.begin() + grow, static_cast<std::int32_t>(width));
+    return widths;
 }
 
 } // namespace pellavin

@@ -63,6 +63,19 @@ void AppendPurposeName(Text& text, std::size_t index, const Text& separator, con
     text += name;
 }
 
+// Adds a usage's name to the purposes cell as the ready-made chooser joins
+// it: only the names shown, so an unnamed identifier leaves no empty entry
+// between separators.
+template <typename Text>
+void AppendShownPurposeName(Text& text, const Text& separator, const Text& name)
+{
+    if (name == Text())
+        return;
+    if (!(text == Text()))
+        text += separator;
+    text += name;
+}
+
 // Whether the certificate at this enumeration position starts selected. A held
 // preselection replaces the first-row default even when it matches nothing.
 bool StartsSelected(bool hasPreselected, bool matchesPreselected, int position);
@@ -116,12 +129,16 @@ struct ColumnNeed
 };
 
 // Widths that share `room` among the columns so that nothing scrolls sideways.
-// Each column wants the wider of its content and its title. When they do not
-// fit, the widest give way first, down to their titles, and only when the
-// titles alone are too wide are titles cut, again the widest first; the pixels
-// a level leaves over go to the cut columns, left to right. When they fit, the
-// room left goes to column `grow` (none when it is out of range). The widths
-// add up to the room whenever any column is cut or grows.
+// Each column wants the wider of its content and its title. Column `grow` is
+// the one the rows are told apart by ("Issued to", or the first shown; none
+// when it is out of range). When they fit, the room left goes to it. When they
+// do not, it keeps its want before any other column keeps more than its title,
+// but no more than half the room unless the others fit in what it leaves, and
+// never their titles; the others give way widest first, down to their titles.
+// Only when the titles alone are too wide are titles cut, the widest first,
+// that column among them. The pixels a level leaves over go to the cut columns,
+// left to right. The widths add up to the room whenever any column is cut or
+// grows.
 std::vector<std::int32_t> FitColumnWidths(const std::vector<ColumnNeed>& needs, std::int32_t room,
                                           int grow);
 

@@ -79,111 +79,6 @@ CString DescribeForeignTemplate(HWND hDlg)
 
 } // namespace
 
-namespace pellavin
-{
-namespace
-{
-// The property is always wide: a wide build takes it as it is, a narrow one
-// converts it through the ANSI code page.
-template <typename XCHAR> void AssignFriendlyName(CStringT<XCHAR>& text, CStringW&& wide)
-{
-    if constexpr (std::is_same<XCHAR, wchar_t>::value)
-        text = static_cast<CStringW&&>(wide);
-    else
-        text = CStringT<XCHAR>(wide);
-}
-} // namespace
-
-// The certificate's display name, read in two calls as the name functions
-// want: the size (with the NUL) first, then the text.
-CString GetCertificateName(PCCERT_CONTEXT pCertificate, DWORD dwFlags)
-{
-    CString text;
-    DWORD n =
-        CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, NULL, 0);
-    if (n == 0)
-        return text;
-    TCHAR* buffer = text.GetBuffer(static_cast<int>(n));
-    if (CertGetNameString(pCertificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, dwFlags, NULL, buffer, n) ==
-        0)
-        buffer[0] = _T('\0');
-    text.ReleaseBuffer();
-    return text;
-}
-
-// The purposes cell: the names of the certificate's usages joined by the
-// user's list separator, or "<All>" when it names none.
-CString GetPurposesText(PCCERT_CONTEXT pCertificate)
-{
-    CString text;
-    DWORD size = 0;
-    CertGetEnhancedKeyUsage(pCertificate, 0, NULL, &size);
-    if (size == 0)
-    {
-        text.LoadString(IDS_PURPOSE_ALL);
-        return text;
-    }
-
-    const CString separator = GetLocaleInfoString(LOCALE_USER_DEFAULT, LOCALE_SLIST);
-    // Zero-filled, so a second call that writes nothing leaves a count of 0. A
-    // usual record fits on the stack: the fill makes no allocation for it.
-    alignas(CERT_ENHKEY_USAGE) BYTE local[512];
-    std::vector<BYTE> large;
-    BYTE* buffer = local;
-    if (size > sizeof(local))
-    {
-        large.resize(size);
-        buffer = large.data();
-    }
-    const DWORD allocated = size;
-    std::memset(buffer, 0, allocated);
-    CertGetEnhancedKeyUsage(pCertificate, 0, reinterpret_cast<PCERT_ENHKEY_USAGE>(buffer), &size);
-    const CERT_ENHKEY_USAGE* pUsage = reinterpret_cast<const CERT_ENHKEY_USAGE*>(buffer);
-    if (allocated < sizeof(CERT_ENHKEY_USAGE) || pUsage->cUsageIdentifier == 0)
-    {
-        text.LoadString(IDS_PURPOSE_ALL);
-        return text;
-    }
-
-    for (DWORD i = 0; i < pUsage->cUsageIdentifier; ++i)
-    {
-        CString name;
-        // The identifiers are narrow in every build: ASCII in the platform's record.
-        const unsigned id = GetPurposeStringId(pUsage->rgpszUsageIdentifier[i]);
-        if (id != 0)
-            name.LoadString(id);
-        pellavin::AppendPurposeName(text, i, separator, name);
-    }
-    return text;
-}
-
-// The friendly-name property, read no further than its byte size allows nor
-// past its first NUL: a property stored with an odd size or without its
-// terminator must not run off the buffer. Returns false when there is none.
-bool GetFriendlyName(PCCERT_CONTEXT pCertificate, CString& text)
-{
-    DWORD size = 0;
-    CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, NULL, &size);
-    if (size == 0)
-        return false;
-
-    // Room for size / 2 characters and a terminator: the odd byte of an odd
-    // size lands in the terminator's place, which is never read.
-    const int length = static_cast<int>(size / 2);
-    CStringW wide;
-    wchar_t* buffer = wide.GetBuffer(length);
-    wmemset(buffer, L'\0', length + 1);
-    DWORD written = size;
-    if (!CertGetCertificateContextProperty(pCertificate, CERT_FRIENDLY_NAME_PROP_ID, buffer,
-                                           &written))
-        buffer[0] = L'\0';
-    wide.ReleaseBuffer(static_cast<int>(wcsnlen(buffer, length)));
-    AssignFriendlyName(text, static_cast<CStringW&&>(wide));
-    return true;
-}
-
-} // namespace pellavin
-
 namespace
 {
 using pellavin::GetCertificateName;
@@ -373,17 +268,6 @@ bool CPellavinDlg::HasTemplateControls()
     return false;
 }
 
-pellavin::HideFlags pellavin::GetHideFlags(const CPellavinDlg& dlg)
-{
-    const bool* flags[pellavin::kColumnCount] = {&dlg.m_bHideIssuedTo, &dlg.m_bHideIssuedBy,
-                                                 &dlg.m_bHidePurposes, &dlg.m_bHideFriendlyName,
-                                                 &dlg.m_bHideExpiration};
-    pellavin::HideFlags hide = {};
-    for (int i = 0; i < pellavin::kColumnCount; ++i)
-        hide[i] = IsOptionSet(*flags[i]) ? 1 : 0;
-    return hide;
-}
-
 // The rectangle of a child in the dialog's client coordinates.
 RECT CPellavinDlg::GetChildRect(CWnd* pChild)
 {
@@ -479,9 +363,16 @@ void CPellavinDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelec
 
 void CPellavinDlg::FillFromStore(HCERTSTORE hStore)
 {
-    // A store that could not be opened lists nothing.
+    // A store that could not be opened lists nothing; a Debug build says so,
+    // since an empty list does not tell a forgotten m_hStore from an empty store.
     if (hStore == NULL)
+    {
+        TRACE(traceAppMsg, 0,
+              "CPellavinDlg: no certificate store (m_hStore is NULL), so the list is empty. "
+              "Open a store (CertOpenSystemStore(NULL, _T(\"MY\")), say) and set m_hStore "
+              "to it before DoModal.\n");
         return;
+    }
     int position = 0;
     // Each call frees the context handed back to it.
     for (PCCERT_CONTEXT pCertificate = CertEnumCertificatesInStore(hStore, NULL);
@@ -544,7 +435,11 @@ void CPellavinDlg::OnViewCertificate()
     const int row = m_wndList.GetNextItem(-1, LVNI_SELECTED);
     if (row < 0 || row >= GetCertificateCount())
         return;
+    ViewCertificate(m_certificates[row]);
+}
 
+void CPellavinDlg::ViewCertificate(PCCERT_CONTEXT pCertificate)
+{
 #ifndef _WIN64
     static_assert(sizeof(CRYPTUI_VIEWCERTIFICATE_STRUCT) == 72,
                   "the 32-bit viewer's request layout");
@@ -553,7 +448,7 @@ void CPellavinDlg::OnViewCertificate()
     request.dwSize = sizeof(request);
     request.hwndParent = GetSafeHwnd();
     request.dwFlags = m_dwViewFlags;
-    request.pCertContext = m_certificates[row];
+    request.pCertContext = pCertificate;
     BOOL propertiesChanged = FALSE;
     // The rows show what they showed before, whatever the viewer changed.
     CryptUIDlgViewCertificate(&request, &propertiesChanged);

@@ -86,6 +86,9 @@ protected:
     virtual void InitListControl();
     virtual void ArrangeButtons();
 
+    // Shows the certificate in the platform's viewer, with m_dwViewFlags.
+    void ViewCertificate(PCCERT_CONTEXT pCertificate);
+
     // Message handlers
     afx_msg void OnDestroy();
     afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);

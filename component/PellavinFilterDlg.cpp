@@ -1,13 +1,16 @@
 #include "PellavinFilterDlg.h"
 
+#include <afxpriv.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <tchar.h>
 
 #include "CellTexts.h"
+#include "ColumnFitter.h"
 #include "DialogRules.h"
 
 namespace
@@ -56,22 +59,6 @@ const RowIconStrip& PickStrip(int size)
     return *pPicked;
 }
 
-// Redrawing of a list suspended for a scope. Every column width the list
-// sizes or is given while it redraws costs it a layout and a scroll-bar pass:
-// 2 to 3 ms each under Wine, 40 ms over the chooser's set-up, against a few
-// with redrawing off. The list redraws again, and repaints, at the end.
-class RedrawSuspended
-{
-public:
-    explicit RedrawSuspended(CWnd& wnd) : m_wnd(wnd) { m_wnd.SendMessage(WM_SETREDRAW, FALSE, 0); }
-    ~RedrawSuspended() { m_wnd.SendMessage(WM_SETREDRAW, TRUE, 0); }
-    RedrawSuspended(const RedrawSuspended&) = delete;
-    RedrawSuspended& operator=(const RedrawSuspended&) = delete;
-
-private:
-    CWnd& m_wnd;
-};
-
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -79,27 +66,57 @@ bool SameRect(const RECT& a, const RECT& b)
 
 using pellavin::IsOptionSet;
 
+// The chooser's layout: the list takes every pixel gained, the prompt and the
+// search box widen with it, the buttons keep to the bottom corner.
+const pellavin::LayoutRule kChooserLayout[] = {
+    {IDC_PROMPT, pellavin::kSizeX},
+    {IDC_SEARCH_LABEL, pellavin::kStays},
+    {IDC_SEARCH, pellavin::kSizeX},
+    {IDC_CERT_LIST, pellavin::kSizeX | pellavin::kSizeY},
+    {IDOK, pellavin::kMoveX | pellavin::kMoveY},
+    {IDCANCEL, pellavin::kMoveX | pellavin::kMoveY},
+    {IDC_VIEW_CERTIFICATE, pellavin::kMoveX | pellavin::kMoveY},
+};
+
+const TCHAR kSampleText[] = _T("Wg");
+
+bool IsEditControl(HWND hWnd)
+{
+    TCHAR szClass[64] = {};
+    ::GetClassName(hWnd, szClass, 64);
+    const TCHAR* pszName = _tcsrchr(szClass, _T('!'));
+    return ::lstrcmpi(pszName != NULL ? pszName + 1 : szClass, _T("Edit")) == 0;
+}
+
 } // namespace
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
+    ON_WM_DESTROY()
+    ON_EN_CHANGE(IDC_SEARCH, &CPellavinFilterDlg::OnChangeSearch)
+    ON_BN_CLICKED(IDC_VIEW_CERTIFICATE, &CPellavinFilterDlg::OnViewCertificate)
+    ON_UPDATE_COMMAND_UI(IDOK, &CPellavinFilterDlg::OnUpdateOK)
     ON_NOTIFY(NM_CUSTOMDRAW, IDC_CERT_LIST, &CPellavinFilterDlg::OnCustomDrawList)
     ON_NOTIFY(NM_DBLCLK, IDC_CERT_LIST, &CPellavinFilterDlg::OnDblClkList)
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_GETMINMAXINFO, &CPellavinFilterDlg::OnGetMinMaxInfo)
+    ON_MESSAGE(WM_KICKIDLE, &CPellavinFilterDlg::OnKickIdle)
+    ON_NOTIFY(LVN_GETDISPINFO, IDC_CERT_LIST, &CPellavinFilterDlg::OnGetDispInfoList)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_CERT_LIST, &CPellavinFilterDlg::OnColumnClickList)
 END_MESSAGE_MAP()
 // clang-format on
 
 CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
-      m_nMeasuredRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
+      m_bBroughtToFront(false), m_pFolder(new pellavin::CaseFolder),
+      m_pFitter(new pellavin::ColumnFitter), m_bOwnerData(false), m_bServingSample(false),
+      m_hSearch(NULL)
 {
-    std::memset(m_charWidths, 0, sizeof(m_charWidths));
+    // Template 129 with a search row: the base's controls keep their numbers.
+    m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
 }
 
-CPellavinFilterDlg::~CPellavinFilterDlg()
-{
-    EndMeasuring();
-}
-
+CPellavinFilterDlg::~CPellavinFilterDlg() {}
 bool CPellavinFilterDlg::IsTimeValidNow(PCCERT_CONTEXT pCertificate)
 {
     return ValidityNow(pCertificate) == pellavin::Validity::Valid;
@@ -181,61 +198,48 @@ void CPellavinFilterDlg::AddCertificate(PCCERT_CONTEXT pCertificate, int /* nPos
     CPellavinDlg::AddCertificate(pCertificate, GetCertificateCount());
 }
 
-void CPellavinFilterDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
+void CPellavinFilterDlg::OnSize(UINT nType, int cx, int cy)
 {
-    NMLVCUSTOMDRAW* pDraw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
-    *pResult = CDRF_DODEFAULT;
-    switch (pDraw->nmcd.dwDrawStage)
+    CPellavinDlg::OnSize(nType, cx, cy);
+    if (!m_layout.IsInitialized())
+        return;
+    m_layout.OnSize(nType, cx, cy);
+    // The columns share the list's new width, from the widths measured as
+    // the rows went in.
+    if (nType != SIZE_MINIMIZED && m_wndList.m_hWnd != NULL)
     {
-    case CDDS_PREPAINT:
-        *pResult = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT:
-    {
-        // Asked at every paint, so a row that expires while the dialog is
-        // open turns grey with its next paint. Row i is entry i.
-        const DWORD_PTR row = pDraw->nmcd.dwItemSpec;
-        if (row < m_certificates.size() && !IsTimeValidNow(m_certificates[row]))
-            pDraw->clrText = ::GetSysColor(COLOR_GRAYTEXT);
-        break;
-    }
-    default:
-        break;
+        pellavin::RedrawSuspended suspended(m_wndList);
+        FitColumns();
     }
 }
 
-BOOL CPellavinFilterDlg::OnInitDialog()
+LRESULT CPellavinFilterDlg::OnGetMinMaxInfo(WPARAM /* wParam */, LPARAM lParam)
 {
-    // Where the window was made: a step that moves it (a derived class's)
-    // keeps its place, and only a dialog nobody placed is centred.
-    RECT made = {0, 0, 0, 0};
-    ::GetWindowRect(m_hWnd, &made);
-    m_titleWidths.clear();
-    m_textMargins.clear();
-    m_textWidths.clear();
-    m_nMeasuredRows = 0;
-    const BOOL result = CPellavinDlg::OnInitDialog();
-    // A template that is not ours ends the dialog before it has a list.
-    if (m_wndList.m_hWnd == NULL || !::IsWindow(m_wndList.m_hWnd))
+    m_layout.OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+    return 0;
+}
+
+// The first idle moment after the dialog is shown: it comes to the front and
+// takes the activation, with or without an owner, so that it never opens
+// behind the window it was called from with its caption grey.
+LRESULT CPellavinFilterDlg::OnKickIdle(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_bBroughtToFront && ::IsWindowVisible(m_hWnd))
     {
-        EndMeasuring();
-        return result;
+        m_bBroughtToFront = true;
+        if (::GetForegroundWindow() != m_hWnd)
+            ::SetForegroundWindow(m_hWnd);
+        if (::GetActiveWindow() != m_hWnd)
+            ::SetActiveWindow(m_hWnd);
     }
-    {
-        RedrawSuspended suspended(m_wndList);
-        FitColumns();
-    }
-    EndMeasuring();
-    RECT now = {0, 0, 0, 0};
-    ::GetWindowRect(m_hWnd, &now);
-    if (SameRect(made, now))
-        PlaceOverOwner();
-    return result;
+    return CPellavinDlg::OnKickIdle(wParam, lParam);
 }
 
 void CPellavinFilterDlg::InitListControl()
 {
     CPellavinDlg::InitListControl();
+    // A cell cut short shows whole in a tip while the pointer rests on it.
+    m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_LABELTIP);
     // Images of the system's small-icon size in place of the base's 16-pixel
     // one; the list shares them, so m_imageList alone destroys them. Should
     // they fail, the base's stay.
@@ -290,261 +294,6 @@ bool CPellavinFilterDlg::CreateRowImages(CImageList& images) const
     return ok;
 }
 
-void CPellavinFilterDlg::InsertColumns()
-{
-    CPellavinDlg::InsertColumns();
-    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
-    const int columns =
-        hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    if (columns <= 0)
-        return;
-    // The widths below are read with redrawing off.
-    const RedrawSuspended suspended(m_wndList);
-    // Each title's width as the list lays out a header, read while there is
-    // no row: sized to its header, a column is as wide as its title needs.
-    // The last column would be stretched to the list's edge instead, so an
-    // empty column stands after it while they are read.
-    // Under Wine that width is a pixel short of what the header draws the
-    // title in without an ellipsis: its text and a bitmap margin (as the
-    // header reports it) on either side, which counts too.
-    TCHAR empty[] = _T("");
-    const int extra = m_wndList.InsertColumn(columns, empty, LVCFMT_LEFT, 0, -1);
-    int margin = static_cast<int>(::SendMessage(hHeader, HDM_GETBITMAPMARGIN, 0, 0));
-    if (margin <= 0)
-        margin = 3 * ::GetSystemMetrics(SM_CXEDGE);
-    HDC hHeaderDC = ::GetDC(hHeader);
-    HGDIOBJ hOldFont = NULL;
-    if (hHeaderDC != NULL)
-        hOldFont = ::SelectObject(
-            hHeaderDC, reinterpret_cast<HGDIOBJ>(::SendMessage(hHeader, WM_GETFONT, 0, 0)));
-    for (int i = 0; i < columns; ++i)
-    {
-        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
-        int width = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
-        TCHAR title[256] = _T("");
-        HDITEM heading = {};
-        heading.mask = HDI_TEXT;
-        heading.pszText = title;
-        heading.cchTextMax = 256;
-        SIZE size = {0, 0};
-        if (hHeaderDC != NULL &&
-            ::SendMessage(hHeader, HDM_GETITEM, i, reinterpret_cast<LPARAM>(&heading)) &&
-            ::GetTextExtentPoint32(hHeaderDC, title, lstrlen(title), &size))
-            width = std::max(width, static_cast<int>(size.cx) + 2 * margin);
-        m_titleWidths.push_back(width);
-    }
-    if (hHeaderDC != NULL)
-    {
-        if (hOldFont != NULL)
-            ::SelectObject(hHeaderDC, hOldFont);
-        ::ReleaseDC(hHeader, hHeaderDC);
-    }
-    if (extra >= 0)
-        m_wndList.SendMessage(LVM_DELETECOLUMN, extra);
-
-    // The list's margins around a cell's text: one row of a known text,
-    // sized by the list, less that text's width. The row goes again at once.
-    if (!BeginMeasuring())
-        return;
-    TCHAR sample[] = _T("Wg");
-    const int sampleWidth = MeasureText(CString(sample));
-    LVITEM item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.pszText = sample;
-    item.iImage = kImageValid;
-    if (m_wndList.InsertItem(&item) != 0)
-        return;
-    for (int i = 1; i < columns; ++i)
-        m_wndList.SetItemText(0, i, sample);
-    for (int i = 0; i < columns; ++i)
-    {
-        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
-        const int width = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
-        m_textMargins.push_back(std::max(0, width - sampleWidth));
-    }
-    m_wndList.SendMessage(LVM_DELETEITEM, 0);
-    m_textWidths.assign(static_cast<std::size_t>(columns), 0);
-}
-
-// The DC measures with the list's own font. False when it cannot be made:
-// then the list measures its rows itself.
-bool CPellavinFilterDlg::BeginMeasuring()
-{
-    if (m_hMeasureDC != NULL)
-        return true;
-    m_hMeasureDC = ::CreateCompatibleDC(NULL);
-    if (m_hMeasureDC == NULL)
-        return false;
-    HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(m_wndList.SendMessage(WM_GETFONT));
-    m_hMeasureOldFont =
-        ::SelectObject(m_hMeasureDC, hFont != NULL ? hFont : ::GetStockObject(DEFAULT_GUI_FONT));
-    std::memset(m_charWidths, 0, sizeof(m_charWidths));
-    return true;
-}
-
-void CPellavinFilterDlg::EndMeasuring()
-{
-    if (m_hMeasureDC == NULL)
-        return;
-    if (m_hMeasureOldFont != NULL)
-        ::SelectObject(m_hMeasureDC, m_hMeasureOldFont);
-    ::DeleteDC(m_hMeasureDC);
-    m_hMeasureDC = NULL;
-    m_hMeasureOldFont = NULL;
-}
-
-// The text's width in the list's font, as GetTextExtentPoint32 gives it.
-// Plain ASCII, nearly every cell, adds up the widths of its characters, as
-// the platform does for it; anything else is measured whole, so that
-// fallback fonts and joined scripts count as they are drawn.
-int CPellavinFilterDlg::MeasureText(const CString& text)
-{
-    if (m_hMeasureDC == NULL)
-        return 0;
-    const TCHAR* p = text.GetString();
-    const int length = text.GetLength();
-    int width = 0;
-    for (int i = 0; i < length; ++i)
-    {
-        const unsigned code = static_cast<unsigned>(p[i]);
-        if (code < 0x20 || code >= 0x7F)
-        {
-            SIZE size = {0, 0};
-            ::GetTextExtentPoint32(m_hMeasureDC, p, length, &size);
-            return size.cx;
-        }
-        int& known = m_charWidths[code - 0x20];
-        if (known == 0)
-        {
-            SIZE size = {0, 0};
-            ::GetTextExtentPoint32(m_hMeasureDC, p + i, 1, &size);
-            known = size.cx > 0 ? size.cx : -1;
-        }
-        width += known > 0 ? known : 0;
-    }
-    return width;
-}
-
-void CPellavinFilterDlg::SetCellText(int nRow, int nColumn, const CString& text)
-{
-    m_wndList.SetItemText(nRow, nColumn, text);
-    if (m_hMeasureDC != NULL && nColumn < static_cast<int>(m_textWidths.size()))
-        m_textWidths[nColumn] = std::max(m_textWidths[nColumn], MeasureText(text));
-}
-
-// As the base inserts a row, with the row image of the certificate's state,
-// and noting how wide each text is.
-void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
-{
-    const pellavin::Validity validity = ValidityNow(pCertificate);
-    TCHAR emptyText[] = _T("");
-    LVITEM item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
-    item.iItem = m_wndList.GetItemCount();
-    item.state = bSelected ? LVIS_SELECTED : 0;
-    item.stateMask = LVIS_SELECTED;
-    item.pszText = emptyText;
-    item.iImage = validity == pellavin::Validity::Valid     ? kImageValid
-                  : validity == pellavin::Validity::Expired ? kImageExpired
-                                                            : kImageNotYetValid;
-    const int row = m_wndList.InsertItem(&item);
-    // A row that is not in the list has no entry either.
-    if (row < 0)
-    {
-        CertFreeCertificateContext(pCertificate);
-        return;
-    }
-    m_certificates.push_back(pCertificate);
-    m_selected.push_back(bSelected);
-    ++m_nMeasuredRows;
-
-    const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
-    const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
-    if (cells[pellavin::kIssuedTo] >= 0)
-        SetCellText(row, cells[pellavin::kIssuedTo], pellavin::GetCertificateName(pCertificate, 0));
-    if (cells[pellavin::kIssuedBy] >= 0)
-        SetCellText(row, cells[pellavin::kIssuedBy],
-                    pellavin::GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG));
-    if (cells[pellavin::kPurposes] >= 0)
-        SetCellText(row, cells[pellavin::kPurposes], pellavin::GetPurposesText(pCertificate));
-    if (cells[pellavin::kFriendlyName] >= 0)
-    {
-        CString friendlyName;
-        if (pellavin::GetFriendlyName(pCertificate, friendlyName))
-            SetCellText(row, cells[pellavin::kFriendlyName], friendlyName);
-    }
-    if (cells[pellavin::kExpiration] >= 0)
-    {
-        // The calendar date as the certificate stores it, in UTC.
-        SYSTEMTIME expiry = {};
-        FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
-        SetCellText(row, cells[pellavin::kExpiration],
-                    FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry));
-    }
-}
-
-void CPellavinFilterDlg::FitColumns()
-{
-    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
-    const int columns =
-        hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    if (columns <= 0)
-        return;
-
-    // Each column's widest cell with the list's margins. When every row went
-    // in through our InsertCertificateRow its texts were measured already;
-    // otherwise (a derived class wrote rows of its own) the list measures.
-    const bool measured = m_nMeasuredRows == m_wndList.GetItemCount() &&
-                          static_cast<int>(m_textWidths.size()) == columns &&
-                          static_cast<int>(m_textMargins.size()) == columns;
-    std::vector<pellavin::ColumnNeed> needs;
-    for (int i = 0; i < columns; ++i)
-    {
-        int content = 0;
-        if (measured)
-        {
-            content = m_textWidths[i] + m_textMargins[i];
-        }
-        else
-        {
-            m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
-            content = static_cast<int>(m_wndList.SendMessage(LVM_GETCOLUMNWIDTH, i));
-        }
-        const int title = i < static_cast<int>(m_titleWidths.size()) ? m_titleWidths[i] : 0;
-        needs.push_back({content, title});
-    }
-
-    // The room: the client area without scroll bars, less the vertical one
-    // when the rows will not fit in its height.
-    RECT client = {0, 0, 0, 0};
-    m_wndList.GetClientRect(&client);
-    const DWORD style = m_wndList.GetStyle();
-    int width = client.right - client.left;
-    int height = client.bottom - client.top;
-    if (style & WS_VSCROLL)
-        width += ::GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL)
-        height += ::GetSystemMetrics(SM_CYHSCROLL);
-    const int rows = m_wndList.GetItemCount();
-    if (rows > 0)
-    {
-        RECT header = {0, 0, 0, 0};
-        ::GetWindowRect(hHeader, &header);
-        RECT row = {LVIR_BOUNDS, 0, 0, 0};
-        m_wndList.SendMessage(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-        const int rowHeight = row.bottom - row.top;
-        const int headerHeight = ::IsWindowVisible(hHeader) ? header.bottom - header.top : 0;
-        if (rowHeight > 0 && static_cast<long long>(rows) * rowHeight >
-                                 static_cast<long long>(height - headerHeight))
-            width -= ::GetSystemMetrics(SM_CXVSCROLL);
-    }
-
-    // "Issued to" takes what is left over, or the first column when it is hidden.
-    const std::vector<std::int32_t> widths = pellavin::FitColumnWidths(needs, width, 0);
-    for (int i = 0; i < columns; ++i)
-        m_wndList.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(widths[i], 0));
-}
-
 void CPellavinFilterDlg::PlaceOverOwner()
 {
     RECT dialog = {0, 0, 0, 0};
@@ -577,6 +326,392 @@ void CPellavinFilterDlg::PlaceOverOwner()
     ::SetWindowPos(m_hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL CPellavinFilterDlg::OnInitDialog()
+{
+    // Where the window was made: a step that moves it (a derived class's)
+    // keeps its place, and only a dialog nobody placed is centred.
+    RECT made = {0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &made);
+    m_rows.Clear();
+    m_subItemColumns.clear();
+    m_bServingSample = false;
+    m_bBroughtToFront = false;
+    HWND hSearch = ::GetDlgItem(m_hWnd, IDC_SEARCH);
+    m_hSearch = hSearch != NULL && IsEditControl(hSearch) ? hSearch : NULL;
+    const BOOL result = CPellavinDlg::OnInitDialog();
+    // A template that is not ours ends the dialog before it has a list.
+    if (m_wndList.m_hWnd == NULL || !::IsWindow(m_wndList.m_hWnd))
+    {
+        m_pFitter->End();
+        return result;
+    }
+    // A derived class's InsertCertificateRow that kept certificates without
+    // going through ours still gets a row for each: entries and rows never
+    // part.
+    for (std::size_t i = m_rows.EntryCount(); i < m_certificates.size(); ++i)
+        AddEntry(m_certificates[i], m_selected[i]);
+    {
+        pellavin::RedrawSuspended suspended(m_wndList);
+        ShowRows();
+        FitColumns();
+    }
+    // Scrolled to once the list redraws again: with redrawing off it does not scroll.
+    const int focused = m_wndList.GetNextItem(-1, LVNI_FOCUSED);
+    if (focused >= 0)
+        m_wndList.EnsureVisible(focused, FALSE);
+    m_pFitter->End();
+    if (m_hSearch != NULL)
+    {
+        CString cue;
+        cue.LoadString(IDS_SEARCH_CUE);
+        ::SendMessage(m_hSearch, EM_SETCUEBANNER, TRUE,
+                      reinterpret_cast<LPARAM>(CStringW(cue).GetString()));
+    }
+    RECT now = {0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &now);
+    m_layout.Init(this, kChooserLayout, sizeof(kChooserLayout) / sizeof(kChooserLayout[0]),
+                  m_lpszTemplateName);
+    // Never larger than the work area of the monitor it opens on: the list
+    // scrolls instead.
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    m_layout.FitWorkArea(hOwner != NULL && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner) ? hOwner
+                                                                                            : NULL);
+    if (SameRect(made, now))
+        PlaceOverOwner();
+    // The list starts with the focus, on its selected row, as in the base;
+    // the search box is first in the tab order only so that its label's
+    // access key reaches it.
+    if (m_wndList.GetStyle() & WS_VISIBLE)
+    {
+        GotoDlgCtrl(&m_wndList);
+        return FALSE;
+    }
+    return result;
+}
+
+void CPellavinFilterDlg::InsertColumns()
+{
+    CPellavinDlg::InsertColumns();
+    m_bOwnerData = (m_wndList.GetStyle() & LVS_OWNERDATA) != 0;
+    // Which column each sub-item shows: the base inserted the shown ones in
+    // column order, so the numbering is the rules'.
+    const std::array<int, pellavin::kColumnCount> cells =
+        pellavin::NumberCells(pellavin::GetHideFlags(*this));
+    for (int column = 0; column < pellavin::kColumnCount; ++column)
+    {
+        if (cells[column] < 0)
+            continue;
+        if (static_cast<int>(m_subItemColumns.size()) <= cells[column])
+            m_subItemColumns.resize(cells[column] + 1, pellavin::kColumnCount);
+        m_subItemColumns[cells[column]] = static_cast<pellavin::Column>(column);
+    }
+    m_pFitter->Begin(m_wndList, kSampleText,
+                     [this](bool bShow)
+                     {
+                         m_bServingSample = bShow;
+                         SetRowCount(bShow ? 1 : 0);
+                     });
+}
+
+// As the base inserts a row, with the row image of the certificate's state:
+// into the entries, whose cells the list asks for as it draws them.
+void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
+{
+    m_certificates.push_back(pCertificate);
+    m_selected.push_back(bSelected);
+    AddEntry(pCertificate, bSelected);
+}
+
+void CPellavinFilterDlg::AddEntry(PCCERT_CONTEXT pCertificate, bool bSelected)
+{
+    const pellavin::Validity validity = ValidityNow(pCertificate);
+    const int image = validity == pellavin::Validity::Valid     ? kImageValid
+                      : validity == pellavin::Validity::Expired ? kImageExpired
+                                                                : kImageNotYetValid;
+    const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
+    const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
+    std::array<CString, pellavin::kColumnCount> texts;
+    if (cells[pellavin::kIssuedTo] >= 0)
+        texts[pellavin::kIssuedTo] = pellavin::GetCertificateName(pCertificate, 0);
+    if (cells[pellavin::kIssuedBy] >= 0)
+        texts[pellavin::kIssuedBy] =
+            pellavin::GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG);
+    if (cells[pellavin::kPurposes] >= 0)
+        texts[pellavin::kPurposes] =
+            pellavin::GetPurposesText(pCertificate, pellavin::PurposeJoin::kNamedOnly);
+    if (cells[pellavin::kFriendlyName] >= 0)
+        pellavin::GetFriendlyName(pCertificate, texts[pellavin::kFriendlyName]);
+    // The calendar date as the certificate stores it, in UTC.
+    SYSTEMTIME expiry = {};
+    FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
+    if (cells[pellavin::kExpiration] >= 0)
+        texts[pellavin::kExpiration] =
+            FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry);
+
+    pellavin::RowTexts<TCHAR> row;
+    for (int column = 0; column < pellavin::kColumnCount; ++column)
+    {
+        const CString& text = texts[column];
+        if (text.IsEmpty())
+            continue;
+        if (cells[column] >= 0)
+            m_pFitter->NoteText(cells[column], text);
+        const CString folded = m_pFolder->Fold(text);
+        row.shown[column].assign(text.GetString(), text.GetLength());
+        row.folded[column].assign(folded.GetString(), folded.GetLength());
+    }
+    m_pFitter->NoteRow();
+    m_rows.Add(std::move(row), Ticks(pCertificate->pCertInfo->NotAfter), image, bSelected);
+}
+
+int CPellavinFilterDlg::GetRowEntry(int nRow) const
+{
+    return static_cast<int>(m_rows.EntryOfRow(nRow));
+}
+
+void CPellavinFilterDlg::SetEntryText(int nEntry, pellavin::Column column, const CString& text)
+{
+    if (nEntry < 0)
+        return;
+    const CString folded = m_pFolder->Fold(text);
+    m_rows.SetCellText(static_cast<std::size_t>(nEntry), column,
+                       Text(text.GetString(), text.GetLength()),
+                       Text(folded.GetString(), folded.GetLength()));
+    if (column >= 0 && column < pellavin::kColumnCount)
+    {
+        const std::array<int, pellavin::kColumnCount> cells =
+            pellavin::NumberCells(pellavin::GetHideFlags(*this));
+        m_pFitter->NoteText(cells[column], text);
+    }
+    if (m_wndList.m_hWnd != NULL)
+        m_wndList.Invalidate(FALSE);
+}
+
+void CPellavinFilterDlg::FitColumns()
+{
+    m_pFitter->Fit(m_wndList);
+}
+
+void CPellavinFilterDlg::SetRowCount(int nRows)
+{
+    if (m_bOwnerData)
+    {
+        m_wndList.SendMessage(LVM_SETITEMCOUNT, nRows, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        m_wndList.Invalidate(FALSE);
+        return;
+    }
+    // A list that stores its items holds that many, each a callback.
+    int count = m_wndList.GetItemCount();
+    while (count > nRows)
+        m_wndList.SendMessage(LVM_DELETEITEM, --count);
+    LVITEM item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.pszText = LPSTR_TEXTCALLBACK;
+    item.iImage = I_IMAGECALLBACK;
+    for (; count < nRows; ++count)
+    {
+        item.iItem = count;
+        if (m_wndList.InsertItem(&item) < 0)
+            break;
+    }
+    m_wndList.Invalidate(FALSE);
+}
+
+void CPellavinFilterDlg::CaptureSelection()
+{
+    const int rows = m_wndList.GetItemCount();
+    for (std::size_t entry = 0; entry < m_rows.EntryCount(); ++entry)
+        m_rows.Select(entry, false);
+    for (int row = m_wndList.GetNextItem(-1, LVNI_SELECTED); row >= 0 && row < rows;
+         row = m_wndList.GetNextItem(row, LVNI_SELECTED))
+    {
+        const int entry = GetRowEntry(row);
+        if (entry >= 0)
+            m_rows.Select(static_cast<std::size_t>(entry), true);
+    }
+}
+
+void CPellavinFilterDlg::ShowRows()
+{
+    m_wndList.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    SetRowCount(static_cast<int>(m_rows.RowCount()));
+    int first = -1;
+    for (std::size_t row = 0; row < m_rows.RowCount(); ++row)
+    {
+        if (!m_rows.IsSelected(static_cast<std::size_t>(m_rows.EntryOfRow(static_cast<long>(row)))))
+            continue;
+        m_wndList.SetItemState(static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+        if (first < 0)
+            first = static_cast<int>(row);
+    }
+    // The keyboard starts where the selection is.
+    if (first >= 0)
+    {
+        m_wndList.SetItemState(first, LVIS_FOCUSED, LVIS_FOCUSED);
+        m_wndList.EnsureVisible(first, FALSE);
+    }
+}
+
+void CPellavinFilterDlg::OnChangeSearch()
+{
+    if (m_hSearch == NULL || m_wndList.m_hWnd == NULL)
+        return;
+    CaptureSelection();
+    const int length = ::GetWindowTextLength(m_hSearch);
+    CString query;
+    ::GetWindowText(m_hSearch, query.GetBuffer(length + 1), length + 1);
+    query.ReleaseBuffer();
+    const CString folded = m_pFolder->Fold(query);
+    m_rows.Search(Text(folded.GetString(), folded.GetLength()));
+    ShowRows();
+}
+
+void CPellavinFilterDlg::OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    const NMLISTVIEW* pView = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    const int subItem = pView->iSubItem;
+    if (subItem < 0 || subItem >= static_cast<int>(m_subItemColumns.size()) ||
+        m_subItemColumns[subItem] == pellavin::kColumnCount)
+        return;
+    const pellavin::Column column = m_subItemColumns[subItem];
+    // A first click sorts ascending, a second on the same title descending.
+    const bool ascending = m_rows.SortColumn() != column || !m_rows.SortsAscending();
+    CaptureSelection();
+    m_rows.Sort(column, ascending);
+    ShowRows();
+    SetSortArrow();
+}
+
+void CPellavinFilterDlg::SetSortArrow()
+{
+    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
+    if (hHeader == NULL)
+        return;
+    const int columns = static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i)
+    {
+        HDITEM item = {};
+        item.mask = HDI_FORMAT;
+        if (!::SendMessage(hHeader, HDM_GETITEM, i, reinterpret_cast<LPARAM>(&item)))
+            continue;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i < static_cast<int>(m_subItemColumns.size()) &&
+            m_subItemColumns[i] == m_rows.SortColumn())
+            item.fmt |= m_rows.SortsAscending() ? HDF_SORTUP : HDF_SORTDOWN;
+        ::SendMessage(hHeader, HDM_SETITEM, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void CPellavinFilterDlg::OnGetDispInfoList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    NMLVDISPINFO* pInfo = reinterpret_cast<NMLVDISPINFO*>(pNMHDR);
+    LVITEM& item = pInfo->item;
+    if (m_bServingSample)
+    {
+        if ((item.mask & LVIF_TEXT) && item.pszText != NULL && item.cchTextMax > 0)
+            ::lstrcpyn(item.pszText, kSampleText, item.cchTextMax);
+        if (item.mask & LVIF_IMAGE)
+            item.iImage = kImageValid;
+        return;
+    }
+    const int entry = GetRowEntry(item.iItem);
+    if (entry < 0)
+        return;
+    if (item.mask & LVIF_IMAGE)
+        item.iImage = m_rows.Image(static_cast<std::size_t>(entry));
+    if ((item.mask & LVIF_TEXT) && item.pszText != NULL && item.cchTextMax > 0)
+    {
+        const pellavin::Column column =
+            item.iSubItem >= 0 && item.iSubItem < static_cast<int>(m_subItemColumns.size())
+                ? m_subItemColumns[item.iSubItem]
+                : pellavin::kColumnCount;
+        ::lstrcpyn(item.pszText, m_rows.CellText(static_cast<std::size_t>(entry), column).c_str(),
+                   item.cchTextMax);
+    }
+}
+
+void CPellavinFilterDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    NMLVCUSTOMDRAW* pDraw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
+    *pResult = CDRF_DODEFAULT;
+    switch (pDraw->nmcd.dwDrawStage)
+    {
+    case CDDS_PREPAINT:
+        *pResult = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        break;
+    case CDDS_ITEMPREPAINT:
+    {
+        // Asked at every paint, so a row that expires while the dialog is
+        // open turns grey with its next paint.
+        const int entry = GetRowEntry(static_cast<int>(pDraw->nmcd.dwItemSpec));
+        if (entry < 0)
+            break;
+        if (!IsTimeValidNow(m_certificates[entry]))
+            pDraw->clrText = ::GetSysColor(COLOR_GRAYTEXT);
+        // A selected row's icon is blended with the highlight: drawn again
+        // over it once the row is painted.
+        if (m_wndList.GetItemState(static_cast<int>(pDraw->nmcd.dwItemSpec), LVIS_SELECTED))
+            *pResult = CDRF_NOTIFYPOSTPAINT;
+        break;
+    }
+    case CDDS_ITEMPOSTPAINT:
+    {
+        const int entry = GetRowEntry(static_cast<int>(pDraw->nmcd.dwItemSpec));
+        if (entry >= 0)
+            DrawSelectedIcon(*pDraw, entry);
+        break;
+    }
+    case CDDS_POSTPAINT:
+        if (m_rows.RowCount() == 0 && !m_rows.Query().empty())
+            DrawNoMatches(*pDraw);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPellavinFilterDlg::DrawSelectedIcon(const NMLVCUSTOMDRAW& draw, int nEntry)
+{
+    RECT icon = {LVIR_ICON, 0, 0, 0};
+    if (m_imageList.m_hImageList == NULL ||
+        !m_wndList.SendMessage(LVM_GETITEMRECT, draw.nmcd.dwItemSpec,
+                               reinterpret_cast<LPARAM>(&icon)))
+        return;
+    int cx = 0;
+    int cy = 0;
+    ::ImageList_GetIconSize(m_imageList.m_hImageList, &cx, &cy);
+    // Where the list draws it: at the left of its box, centred in its height.
+    ::ImageList_Draw(m_imageList.m_hImageList, m_rows.Image(static_cast<std::size_t>(nEntry)),
+                     draw.nmcd.hdc, icon.left, icon.top + ((icon.bottom - icon.top) - cy) / 2,
+                     ILD_NORMAL);
+}
+
+void CPellavinFilterDlg::DrawNoMatches(const NMLVCUSTOMDRAW& draw)
+{
+    CString text;
+    if (!text.LoadString(IDS_NO_MATCHES))
+        return;
+    RECT client = {0, 0, 0, 0};
+    m_wndList.GetClientRect(&client);
+    HWND hHeader = reinterpret_cast<HWND>(m_wndList.SendMessage(LVM_GETHEADER));
+    RECT header = {0, 0, 0, 0};
+    if (hHeader != NULL && ::IsWindowVisible(hHeader))
+        ::GetWindowRect(hHeader, &header);
+    client.top += header.bottom - header.top + 4;
+    HGDIOBJ hOldFont =
+        ::SelectObject(draw.nmcd.hdc, reinterpret_cast<HGDIOBJ>(m_wndList.SendMessage(WM_GETFONT)));
+    const int oldMode = ::SetBkMode(draw.nmcd.hdc, TRANSPARENT);
+    const COLORREF oldColour = ::SetTextColor(draw.nmcd.hdc, ::GetSysColor(COLOR_GRAYTEXT));
+    ::DrawText(draw.nmcd.hdc, text, text.GetLength(), &client,
+               DT_CENTER | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
+    ::SetTextColor(draw.nmcd.hdc, oldColour);
+    ::SetBkMode(draw.nmcd.hdc, oldMode);
+    if (hOldFont != NULL)
+        ::SelectObject(draw.nmcd.hdc, hOldFont);
+}
+
 void CPellavinFilterDlg::OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
@@ -591,4 +726,65 @@ void CPellavinFilterDlg::OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult)
         m_wndList.SetItemState(-1, 0, LVIS_SELECTED);
     m_wndList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     OnOK();
+}
+
+void CPellavinFilterDlg::OnOK()
+{
+    // Enter with no row selected chooses nothing, as the disabled OK does.
+    if (m_wndList.m_hWnd != NULL && m_wndList.GetSelectedCount() == 0)
+        return;
+    CPellavinDlg::OnOK();
+}
+
+void CPellavinFilterDlg::OnUpdateOK(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndList.m_hWnd != NULL && m_wndList.GetSelectedCount() != 0);
+}
+
+BOOL CPellavinFilterDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && m_wndList.m_hWnd != NULL)
+    {
+        // Down in the search box goes on into the list, to its selected
+        // row or else its first.
+        if (pMsg->wParam == VK_DOWN && pMsg->hwnd == m_hSearch && m_hSearch != NULL)
+        {
+            GotoDlgCtrl(&m_wndList);
+            if (m_wndList.GetSelectedCount() == 0 && m_wndList.GetItemCount() > 0)
+            {
+                m_wndList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED,
+                                       LVIS_SELECTED | LVIS_FOCUSED);
+                m_wndList.EnsureVisible(0, FALSE);
+            }
+            return TRUE;
+        }
+        // Ctrl+A in the list selects every row listed, where several may be.
+        if (pMsg->wParam == 'A' && pMsg->hwnd == m_wndList.m_hWnd &&
+            (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && IsOptionSet(m_bMultiSelect))
+        {
+            m_wndList.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+            return TRUE;
+        }
+    }
+    return CPellavinDlg::PreTranslateMessage(pMsg);
+}
+
+void CPellavinFilterDlg::OnDestroy()
+{
+    // The list's last selection, row by row into the entries those rows
+    // show; what the search hid is not selected.
+    if (m_wndList.m_hWnd != NULL && m_rows.EntryCount() == m_certificates.size())
+    {
+        CaptureSelection();
+        m_selected = m_rows.Selection();
+    }
+    CDialog::OnDestroy();
+}
+
+void CPellavinFilterDlg::OnViewCertificate()
+{
+    const int entry = GetRowEntry(m_wndList.GetNextItem(-1, LVNI_SELECTED));
+    if (entry < 0 || entry >= GetCertificateCount())
+        return;
+    ViewCertificate(m_certificates[entry]);
 }

@@ -12,20 +12,39 @@
 //   if (dlg.DoModal() == IDOK)
 //       ...                           // read the choice as from CPellavinDlg
 //
-// Rows are numbered as shown: row i is entry i of the accessors, and without a
-// preselection the first row listed starts selected.
+// A search box above the list narrows the rows as the user types, and a click
+// on a column title sorts by it. Entry i of the accessors is the i-th
+// certificate listed, in store order, whichever row shows it; without a
+// preselection the first one listed starts selected. What OK gives back is
+// what the user saw selected.
 #pragma once
 
+#include "DialogLayout.h"
 #include "PellavinDlg.h"
 
+#include <memory>
 #include <string>
+#include <tchar.h>
 #include <vector>
+
+#include "ChooserRows.h"
+
+namespace pellavin
+{
+class CaseFolder;
+class ColumnFitter;
+} // namespace pellavin
 
 class CPellavinFilterDlg : public CPellavinDlg
 {
 public:
     explicit CPellavinFilterDlg(CWnd* pParent = NULL);
     virtual ~CPellavinFilterDlg();
+
+    enum
+    {
+        IDD = IDD_CHOOSE_CERTIFICATE
+    };
 
     // Filters, written between construction and DoModal; all off by default
     bool m_bValidNowOnly;   // only certificates valid now: NotBefore <= now <= NotAfter, UTC
@@ -60,12 +79,25 @@ public:
 protected:
     // Overrides
     virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     // Overrides of the chooser's steps
     virtual void InitListControl();
     virtual void InsertColumns();
     virtual void AddCertificate(PCCERT_CONTEXT pCertificate, int nPosition);
+    // Appends the certificate to the entries with the cells of every shown
+    // column. An override that writes texts of its own calls this one and
+    // then SetEntryText; the list shows the entries, so rows written to it
+    // directly do not show.
     virtual void InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected);
+
+    // The entry (of m_certificates and the accessors) that a row of the list
+    // shows, or -1: rows follow the search and the sort, entries store order.
+    int GetRowEntry(int nRow) const;
+    // Replaces the text of an entry's cell in a column (pellavin::kIssuedTo
+    // and on); the search and the sort go by it from their next change.
+    void SetEntryText(int nEntry, pellavin::Column column, const CString& text);
 
     // Sets the column widths from what the rows hold, once they are filled.
     void FitColumns();
@@ -73,34 +105,61 @@ protected:
     // keeps it on that monitor.
     void PlaceOverOwner();
 
+    // Message handlers
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+
+    // Command handlers
+    afx_msg void OnChangeSearch();
+    afx_msg void OnViewCertificate();
+    afx_msg void OnUpdateOK(CCmdUI* pCmdUI);
+
     // Notification handlers
     afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnGetDispInfoList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 
+    // Which edges of each control follow the dialog's as it is resized: a
+    // derived class that adds controls lays them out by Init-ing it again
+    // with a table of its own at the end of its OnInitDialog.
+    CDialogLayout m_layout;
+    // Whether this showing has been brought to the front and activated.
+    bool m_bBroughtToFront;
+
 private:
+    using Text = std::basic_string<TCHAR>;
+
     bool IsListed(PCCERT_CONTEXT pCertificate) const;
     bool CreateRowImages(CImageList& images) const;
-    // Writes a cell and notes how wide its text is.
-    void SetCellText(int nRow, int nColumn, const CString& text);
-    int MeasureText(const CString& text);
-    bool BeginMeasuring();
-    void EndMeasuring();
+    // Adds an entry with the chooser's cells for a certificate already in
+    // m_certificates, and notes how wide its texts are.
+    void AddEntry(PCCERT_CONTEXT pCertificate, bool bSelected);
+    // Makes the list show the model's rows: their number, and the selection
+    // of the entries they show. CaptureSelection takes the list's selection
+    // back into the model before the rows change.
+    void ShowRows();
+    void CaptureSelection();
+    void SetRowCount(int nRows);
+    void SetSortArrow();
+    void DrawSelectedIcon(const NMLVCUSTOMDRAW& draw, int nEntry);
+    void DrawNoMatches(const NMLVCUSTOMDRAW& draw);
 
-    // How wide each column must be, by column, margins included: its title
-    // in the header, and besides its text the list's margins (in the first
-    // column the icon as well).
-    std::vector<int> m_titleWidths;
-    std::vector<int> m_textMargins;
-    // The widest text of each column written by InsertCertificateRow, and
-    // the number of rows it wrote: measured as the texts go in, since asking
-    // the list to measure every row costs more than filling it.
-    std::vector<int> m_textWidths;
-    int m_nMeasuredRows;
-    // While the columns and rows are made: a memory DC with the list's font,
-    // and the widths of the printable ASCII characters in it (0: not yet).
-    HDC m_hMeasureDC;          // owned: deleted by EndMeasuring
-    HGDIOBJ m_hMeasureOldFont; // not owned: the DC's font before
-    int m_charWidths[0x7F - 0x20];
+    // The rows and their order, in the build's character set.
+    pellavin::ChooserRows<TCHAR> m_rows;
+    std::unique_ptr<pellavin::CaseFolder> m_pFolder;   // owned
+    std::unique_ptr<pellavin::ColumnFitter> m_pFitter; // owned
+    // The column each sub-item of the list shows.
+    std::vector<pellavin::Column> m_subItemColumns;
+    // Whether the list is made owner-data (LVS_OWNERDATA), as in template
+    // 135; a template of a derived class's own may give a list that stores
+    // its items, each a callback to the same rows.
+    bool m_bOwnerData;
+    // While the margins are measured the list shows one sample row.
+    bool m_bServingSample;
+    HWND m_hSearch; // not owned: the search box of the template, or null
 };

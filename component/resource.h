@@ -3,11 +3,20 @@
 
 // Dialog templates
 #define IDD_PICK_CERTIFICATE 129
+// The ready-made chooser's own: template 129's controls and a search row
+#define IDD_CHOOSE_CERTIFICATE 135
 
 // Controls of IDD_PICK_CERTIFICATE
 #define IDC_CERT_LIST 1001
 #define IDC_PROMPT 1003
 #define IDC_VIEW_CERTIFICATE 1004
+
+// Controls of IDD_CHOOSE_CERTIFICATE besides those of IDD_PICK_CERTIFICATE
+#define IDC_SEARCH_LABEL 1005
+#define IDC_SEARCH 1006
+
+// Controls that resizable dialogs add at run time
+#define IDC_SIZE_GRIP 1007
 
 // Bitmaps
 #define IDB_CERTIFICATE 130
@@ -71,3 +80,9 @@
 #define IDS_PURPOSE_CSP_SIGNATURE 48
 #define IDS_PURPOSE_MS_DRM_EKU 49
 #define IDS_PURPOSE_KERNEL_MODE_CODE_SIGNING 50
+
+// Strings of the ready-made chooser (51 up)
+// The search box's cue text while it is empty
+#define IDS_SEARCH_CUE 51
+// What the list shows in place of rows when the search matches none
+#define IDS_NO_MATCHES 52

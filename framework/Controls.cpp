@@ -1,6 +1,8 @@
 // The control classes: each member is the control's own message.
 #include "afxwin.h"
 
+#include <commctrl.h>
+
 namespace
 {
 
@@ -122,8 +124,10 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const
 
 void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll)
 {
-    SetSel(static_cast<int>(static_cast<short>(LOWORD(dwSelection))),
-           static_cast<int>(static_cast<short>(HIWORD(dwSelection))), bNoScroll);
+    // The words are unsigned positions: only 0xFFFF stands for -1.
+    const auto Position = [](WORD wPosition)
+    { return wPosition == 0xFFFF ? -1 : static_cast<int>(wPosition); };
+    SetSel(Position(LOWORD(dwSelection)), Position(HIWORD(dwSelection)), bNoScroll);
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll)
@@ -242,6 +246,39 @@ void CEdit::Paste()
 {
     ASSERT(::IsWindow(m_hWnd));
     ::SendMessage(m_hWnd, WM_PASTE, 0, 0);
+}
+
+BOOL CEdit::SetCueBanner(LPCWSTR lpszText, BOOL fDrawIfFocused)
+{
+    ASSERT(::IsWindow(m_hWnd));
+    return static_cast<BOOL>(::SendMessage(
+        m_hWnd, EM_SETCUEBANNER, static_cast<WPARAM>(fDrawIfFocused), AsLParam(lpszText)));
+}
+
+BOOL CEdit::GetCueBanner(LPWSTR lpszText, int cchText) const
+{
+    ASSERT(::IsWindow(m_hWnd));
+    ASSERT(lpszText != nullptr && cchText >= 1);
+    return static_cast<BOOL>(
+        ::SendMessage(m_hWnd, EM_GETCUEBANNER, AsLParam(lpszText), static_cast<LPARAM>(cchText)));
+}
+
+CString CEdit::GetCueBanner() const
+{
+    // The message tells neither the length nor whether the text was cut:
+    // a larger buffer until the text no longer fills it.
+    for (int cchText = 256;; cchText *= 4)
+    {
+        CStringW strText;
+        LPWSTR pszText = strText.GetBuffer(cchText);
+        pszText[0] = 0;
+        const BOOL bGot = GetCueBanner(pszText, cchText + 1);
+        strText.ReleaseBuffer();
+        if (!bGot)
+            return CString();
+        if (strText.GetLength() < cchText || cchText >= 0x100000)
+            return CString(strText);
+    }
 }
 
 // CComboBox
@@ -511,4 +548,18 @@ int CListBox::SetTopIndex(int nIndex)
 {
     ASSERT(::IsWindow(m_hWnd));
     return static_cast<int>(::SendMessage(m_hWnd, LB_SETTOPINDEX, static_cast<WPARAM>(nIndex), 0));
+}
+
+// CWaitCursor
+
+CWaitCursor::CWaitCursor() : m_hCursorBefore(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+
+CWaitCursor::~CWaitCursor()
+{
+    ::SetCursor(m_hCursorBefore);
+}
+
+void CWaitCursor::Restore()
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 }

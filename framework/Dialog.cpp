@@ -14,7 +14,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM)
 
 // Says, in every build, which template is missing from which module: most
 // often the resource object that holds it was left off the program's link.
-void ReportMissingTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName)
+void ReportMissingTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName, LPCTSTR lpszCall,
+                           LPCTSTR lpszFailure)
 {
     TCHAR szModule[MAX_PATH] = {};
     if (::GetModuleFileName(hInst, szModule, MAX_PATH) == 0)
@@ -26,12 +27,12 @@ void ReportMissingTemplate(HINSTANCE hInst, LPCTSTR lpszTemplateName)
         ::lstrcpyn(szTemplate, lpszTemplateName, 128);
     TCHAR szMessage[1024];
     ::wsprintf(szMessage,
-               _T("CDialog::DoModal: there is no dialog template %s in %s. Link the resource ")
+               _T("CDialog::%s: there is no dialog template %s in %s. Link the resource ")
                _T("object compiled from the .rc file that holds it into the program (for ")
                _T("the certificate chooser: Pellavin's pellavin_resources object, which ")
                _T("the Pellavin::pellavin target brings; a resource object put into a ")
-               _T("static library is left out by the linker). DoModal returns -1.\n"),
-               szTemplate, szModule);
+               _T("static library is left out by the linker). %s.\n"),
+               lpszCall, szTemplate, szModule, lpszFailure);
     // Narrow in every build: Wine shows only narrow text in its debug log.
     ::OutputDebugStringA(CStringA(szMessage));
 }
@@ -54,15 +55,19 @@ CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
 {
 }
 
+CDialog::CDialog() : m_lpszTemplateName(nullptr), m_pParentWnd(nullptr) {}
+
 INT_PTR CDialog::DoModal()
 {
     ASSERT(m_hWnd == nullptr); // not running already
+    ASSERT(m_lpszTemplateName != nullptr);
     m_nModalResult = -1;
+    m_bModeless = false;
     HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
     HRSRC hResource = ::FindResource(hInst, m_lpszTemplateName, RT_DIALOG);
     if (hResource == nullptr)
     {
-        ReportMissingTemplate(hInst, m_lpszTemplateName);
+        ReportMissingTemplate(hInst, m_lpszTemplateName, _T("DoModal"), _T("DoModal returns -1"));
         return -1;
     }
     const auto* pTemplate =
@@ -147,6 +152,46 @@ HWND CDialog::GetModalOwner(HWND* phWndTop) const
     return hWndOwner;
 }
 
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+}
+
+BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+{
+    ASSERT(m_hWnd == nullptr); // not created already
+    ASSERT(lpszTemplateName != nullptr);
+    m_lpszTemplateName = lpszTemplateName;
+    m_pParentWnd = pParentWnd;
+    HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+    HRSRC hResource = ::FindResource(hInst, m_lpszTemplateName, RT_DIALOG);
+    if (hResource == nullptr)
+    {
+        ReportMissingTemplate(hInst, m_lpszTemplateName, _T("Create"), _T("Create returns FALSE"));
+        return FALSE;
+    }
+    const auto* pTemplate =
+        static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(hInst, hResource)));
+    if (pTemplate == nullptr)
+        return FALSE;
+    AfxInitCommonControls();
+
+    // The parent's top-level window owns it, or the main window: never a
+    // modal dialog that happens to be active, which would take it along.
+    CWnd* pMainWnd = AfxGetMainWnd();
+    HWND hWndOwner = TopLevelWindow(pParentWnd != nullptr ? pParentWnd
+                                    : pMainWnd != this    ? pMainWnd
+                                                          : nullptr);
+    m_bModeless = true;
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParam(hInst, pTemplate, hWndOwner, AfxDlgProc, 0);
+    AfxUnhookWindowCreate();
+    // Without the hook's subclassing nothing of ours would handle the dialog.
+    if (hWnd != nullptr && m_hWnd == nullptr)
+        ::DestroyWindow(hWnd);
+    return m_hWnd != nullptr;
+}
+
 void CDialog::RunModalLoop()
 {
     AFX_THREAD_STATE& state = AfxGetThreadState();
@@ -213,11 +258,29 @@ void CDialog::EndDialog(int nResult)
 {
     ASSERT(::IsWindow(m_hWnd));
     m_nModalResult = nResult;
+    // A modeless dialog only hides: DestroyWindow ends it.
+    if (m_bModeless)
+        ShowWindow(SW_HIDE);
     if (!m_bContinueModal)
         return;
     m_bContinueModal = false;
     // Wakes the loop in case it is waiting for a message.
     ::PostMessage(m_hWnd, WM_NULL, 0, 0);
+}
+
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // Only commands travel on; a control's notifications are the dialog's.
+    if (nCode != static_cast<int>(CN_COMMAND) && nCode != static_cast<int>(CN_UPDATE_COMMAND_UI))
+        return FALSE;
+    HWND hOwner = m_hWnd != nullptr ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    CWnd* pOwner = hOwner != nullptr ? CWnd::FromHandlePermanent(hOwner) : nullptr;
+    if (pOwner != nullptr && pOwner != this && pOwner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CDialog::OnInitDialog()

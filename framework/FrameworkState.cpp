@@ -105,7 +105,7 @@ bool IsProcessEnding(PVOID pReserved)
     using PFN_SHUTDOWN = BOOLEAN(NTAPI*)();
     HMODULE hNtdll = ::GetModuleHandle(_T("ntdll.dll"));
     const auto pfnShutdown = hNtdll != nullptr
-                                 ? reinterpret_cast<PFN_SHUTDOWN>(reinterpret_cast<void*>(
+                                 ? reinterpret_cast<PFN_SHUTDOWN>(reinterpret_cast<void (*)()>(
                                        ::GetProcAddress(hNtdll, "RtlDllShutdownInProgress")))
                                  : nullptr;
     return pfnShutdown != nullptr && pfnShutdown() != FALSE;

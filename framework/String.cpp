@@ -2,6 +2,8 @@
 #include "afx.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +13,29 @@
 namespace
 {
 
+[[noreturn]] void OutOfMemory()
+{
+    ::RaiseException(static_cast<DWORD>(STATUS_NO_MEMORY), EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    ::ExitProcess(static_cast<UINT>(STATUS_NO_MEMORY));
+}
+
+// A C string longer than a string holds ends the process as above.
+int CheckedLength(size_t nLength)
+{
+    if (nLength > static_cast<size_t>(INT_MAX))
+        OutOfMemory();
+    return static_cast<int>(nLength);
+}
+
 // What differs between the two widths, chosen by overloading on the character type.
 int StringLength(const char* psz)
 {
-    return static_cast<int>(std::strlen(psz));
+    return CheckedLength(std::strlen(psz));
 }
 
 int StringLength(const wchar_t* psz)
 {
-    return static_cast<int>(std::wcslen(psz));
+    return CheckedLength(std::wcslen(psz));
 }
 
 int CompareStrings(const char* psz1, const char* psz2)
@@ -134,10 +150,36 @@ template <typename XCHAR> const XCHAR* EmptyString()
     return &chNil;
 }
 
-[[noreturn]] void OutOfMemory()
+// The length of two texts joined. A string holds at most INT_MAX characters:
+// past that the process ends as when memory runs out, before any sum wraps.
+int JoinedLength(int nLength1, int nLength2)
 {
-    ::RaiseException(static_cast<DWORD>(STATUS_NO_MEMORY), EXCEPTION_NONCONTINUABLE, 0, nullptr);
-    ::ExitProcess(static_cast<UINT>(STATUS_NO_MEMORY));
+    const long long nJoined = static_cast<long long>(nLength1) + nLength2;
+    if (nJoined > INT_MAX)
+        OutOfMemory();
+    return static_cast<int>(nJoined);
+}
+
+// The most characters a buffer can have room for: its size in bytes, with
+// the terminator, must also fit a size_t (a 32-bit program's wide buffer).
+template <typename XCHAR> int MaxCapacity()
+{
+    const size_t nBySize = SIZE_MAX / sizeof(XCHAR) - 1;
+    return nBySize < static_cast<size_t>(INT_MAX) ? static_cast<int>(nBySize) : INT_MAX;
+}
+
+int FormatSystemMessage(const char* pszFormat, va_list* pArgs, char** ppszMessage)
+{
+    return static_cast<int>(
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, pszFormat, 0,
+                         0, reinterpret_cast<LPSTR>(ppszMessage), 0, pArgs));
+}
+
+int FormatSystemMessage(const wchar_t* pszFormat, va_list* pArgs, wchar_t** ppszMessage)
+{
+    return static_cast<int>(
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, pszFormat, 0,
+                         0, reinterpret_cast<LPWSTR>(ppszMessage), 0, pArgs));
 }
 
 // Where the text of a string-table entry lives: entries are stored sixteen to
@@ -174,6 +216,17 @@ template <typename BaseType> CStringT<BaseType>::CStringT(PCXSTR pchSrc, int nLe
     ASSERT(nLength >= 0);
     if (pchSrc != nullptr && nLength > 0)
         Assign(pchSrc, nLength);
+}
+
+template <typename BaseType> CStringT<BaseType>::CStringT(XCHAR ch, int nRepeat)
+{
+    if (nRepeat <= 0)
+        return;
+    Reserve(nRepeat);
+    for (int i = 0; i < nRepeat; ++i)
+        m_pszData[i] = ch;
+    m_pszData[nRepeat] = 0;
+    m_nLength = nRepeat;
 }
 
 template <typename BaseType> CStringT<BaseType>::CStringT(PCYSTR pszSrc)
@@ -336,7 +389,7 @@ template <typename BaseType> int CStringT<BaseType>::CompareNoCase(PCXSTR psz) c
     return CompareStringsNoCase(GetString(), psz != nullptr ? psz : EmptyString<XCHAR>());
 }
 
-template <typename BaseType> void CStringT<BaseType>::Format(PCXSTR pszFormat, ...)
+template <typename BaseType> void CStringT<BaseType>::FormatPassed(PCXSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
@@ -344,7 +397,7 @@ template <typename BaseType> void CStringT<BaseType>::Format(PCXSTR pszFormat, .
     va_end(args);
 }
 
-template <typename BaseType> void CStringT<BaseType>::Format(UINT nFormatID, ...)
+template <typename BaseType> void CStringT<BaseType>::FormatPassed(UINT nFormatID, ...)
 {
     CStringT strFormat;
     if (!strFormat.LoadString(nFormatID))
@@ -370,7 +423,7 @@ template <typename BaseType> void CStringT<BaseType>::FormatV(PCXSTR pszFormat, 
         *this = static_cast<CStringT&&>(strResult);
 }
 
-template <typename BaseType> void CStringT<BaseType>::AppendFormat(PCXSTR pszFormat, ...)
+template <typename BaseType> void CStringT<BaseType>::AppendFormatPassed(PCXSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
@@ -378,7 +431,7 @@ template <typename BaseType> void CStringT<BaseType>::AppendFormat(PCXSTR pszFor
     va_end(args);
 }
 
-template <typename BaseType> void CStringT<BaseType>::AppendFormat(UINT nFormatID, ...)
+template <typename BaseType> void CStringT<BaseType>::AppendFormatPassed(UINT nFormatID, ...)
 {
     CStringT strFormat;
     if (!strFormat.LoadString(nFormatID))
@@ -403,6 +456,44 @@ template <typename BaseType> void CStringT<BaseType>::AppendFormatV(PCXSTR pszFo
         *this += strFormatted;
 }
 
+template <typename BaseType> void CStringT<BaseType>::FormatMessagePassed(PCXSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    FormatMessageV(pszFormat, &args);
+    va_end(args);
+}
+
+template <typename BaseType> void CStringT<BaseType>::FormatMessagePassed(UINT nFormatID, ...)
+{
+    CStringT strFormat;
+    if (!strFormat.LoadString(nFormatID))
+    {
+        TRACE("CString format: no string-table entry %u\n", nFormatID);
+        return;
+    }
+    va_list args;
+    va_start(args, nFormatID);
+    FormatMessageV(strFormat.GetString(), &args);
+    va_end(args);
+}
+
+template <typename BaseType>
+void CStringT<BaseType>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList)
+{
+    ASSERT(pszFormat != nullptr);
+    if (pszFormat == nullptr)
+        return;
+    // The system allocates the text (LocalAlloc); the arguments may point
+    // into this string, which stays as it is until the text is made.
+    PXSTR pszMessage = nullptr;
+    const int nLength = FormatSystemMessage(pszFormat, pArgList, &pszMessage);
+    if (pszMessage == nullptr)
+        return;
+    Assign(pszMessage, nLength);
+    ::LocalFree(pszMessage);
+}
+
 template <typename BaseType> bool CStringT<BaseType>::FormatAppended(PCXSTR pszFormat, va_list args)
 {
     ASSERT(pszFormat != nullptr);
@@ -415,7 +506,7 @@ template <typename BaseType> bool CStringT<BaseType>::FormatAppended(PCXSTR pszF
     if (nLength < 0)
         return false;
     const int nOld = m_nLength;
-    PXSTR pszBuffer = GetBuffer(nOld + nLength);
+    PXSTR pszBuffer = GetBuffer(JoinedLength(nOld, nLength));
     // Room for the terminator too: the runtime writes it only when it fits.
     const int nWritten = FormatInto(pszBuffer + nOld, nLength + 1, pszFormat, args);
     if (nWritten != nLength)
@@ -446,7 +537,7 @@ template <typename BaseType> int CStringT<BaseType>::Find(PCXSTR pszSub, int iSt
         return -1;
     const int nSub = StringLength(pszSub);
     PCXSTR psz = GetString();
-    for (int i = iStart; i + nSub <= m_nLength; ++i)
+    for (int i = iStart; nSub <= m_nLength - i; ++i)
         if (std::memcmp(psz + i, pszSub, static_cast<size_t>(nSub) * sizeof(XCHAR)) == 0)
             return i;
     return -1;
@@ -515,7 +606,9 @@ template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::Trim(XCHAR 
 
 template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::Trim(PCXSTR pszTargets)
 {
-    return TrimRight(pszTargets).TrimLeft(pszTargets);
+    // The set may point into this string, which TrimRight cuts.
+    const CStringT strTargets(pszTargets);
+    return TrimRight(strTargets.GetString()).TrimLeft(strTargets.GetString());
 }
 
 template <typename BaseType> CStringT<BaseType>& CStringT<BaseType>::TrimLeft()
@@ -721,7 +814,7 @@ void CStringT<BaseType>::Splice(int iFirst, int nCount, PCXSTR pch, int nLength)
 {
     if (nCount == 0 && nLength == 0)
         return;
-    const int nNewLength = m_nLength - nCount + nLength;
+    const int nNewLength = JoinedLength(m_nLength - nCount, nLength);
     Reserve(nNewLength);
     std::memmove(m_pszData + iFirst + nLength, m_pszData + iFirst + nCount,
                  static_cast<size_t>(m_nLength - iFirst - nCount) * sizeof(XCHAR));
@@ -749,7 +842,7 @@ template <typename BaseType> void CStringT<BaseType>::Append(PCXSTR pch, int nLe
     // Appending the string to itself: find the source again once the buffer has grown.
     const bool bInside = m_pszData != nullptr && pch >= m_pszData && pch < m_pszData + m_nLength;
     const ptrdiff_t nOffset = bInside ? pch - m_pszData : 0;
-    Reserve(m_nLength + nLength);
+    Reserve(JoinedLength(m_nLength, nLength));
     if (bInside)
         pch = m_pszData + nOffset;
     std::memmove(m_pszData + m_nLength, pch, static_cast<size_t>(nLength) * sizeof(XCHAR));
@@ -780,8 +873,12 @@ template <typename BaseType> void CStringT<BaseType>::Reserve(int nCapacity)
 {
     if (m_pszData != nullptr && nCapacity <= m_nCapacity)
         return;
-    // Grow geometrically, so that appending one character at a time stays linear.
-    int nNewCapacity = m_nCapacity + m_nCapacity / 2;
+    // Grow geometrically, so that appending one character at a time stays
+    // linear, up to the most a buffer can hold.
+    const int nMax = MaxCapacity<XCHAR>();
+    if (nCapacity > nMax)
+        OutOfMemory();
+    int nNewCapacity = m_nCapacity <= nMax - m_nCapacity / 2 ? m_nCapacity + m_nCapacity / 2 : nMax;
     if (nNewCapacity < nCapacity)
         nNewCapacity = nCapacity;
     void* pNew = std::realloc(m_pszData, (static_cast<size_t>(nNewCapacity) + 1) * sizeof(XCHAR));

@@ -170,8 +170,10 @@ BOOL CWnd::DestroyWindow()
     HWND hWnd = m_hWnd;
     const bool bPermanent = FromHandlePermanent(hWnd) == this;
     const BOOL bResult = ::DestroyWindow(hWnd);
-    // A window attached without subclassing sends us no WM_NCDESTROY.
-    if (bResult && bPermanent && m_hWnd == hWnd)
+    // A window attached without subclassing sends us no WM_NCDESTROY. One
+    // that does has let go of this object, which its PostNcDestroy may have
+    // deleted: only the map may be asked.
+    if (bResult && bPermanent && FromHandlePermanent(hWnd) == this)
         Detach();
     return bResult;
 }

@@ -57,11 +57,40 @@ __attribute__((used)) static const int* const g_pPellavinCharacterSet =
 void AFXAPI AfxAssertFailedLine(const char* lpszFileName, int nLine, const char* lpszExpression);
 
 // TRACE writes printf-formatted text, narrow or wide, to the debugger's
-// output; like ASSERT, it is there in Debug builds only (without NDEBUG), and
-// its arguments are not evaluated in Release builds. AfxDebugBreak stops in
-// the debugger there; without one attached the program ends.
-void __cdecl AfxTrace(const char* pszFormat, ...);
-void __cdecl AfxTrace(const wchar_t* pszFormat, ...);
+// output: TRACE(format, ...) or TRACE(category, level, format, ...), the
+// second written when level is at most the category's (0 unless set). Wide
+// text goes out converted to the ANSI code page, as OutputDebugStringW does
+// for a debugger that reads narrow text; Wine's log shows only that. Like
+// ASSERT, it is there in Debug builds only (without NDEBUG), and its arguments
+// are not evaluated in Release builds. The arguments pass as for
+// CString::Format. AfxDebugBreak stops in the debugger there; without one
+// attached the program ends.
+class CTraceCategory
+{
+public:
+    explicit constexpr CTraceCategory(LPCTSTR pszCategoryName, UINT nStartingLevel = 0) noexcept
+        : m_pszName(pszCategoryName), m_nLevel(nStartingLevel)
+    {
+    }
+    LPCTSTR GetName() const noexcept { return m_pszName; }
+    UINT GetLevel() const noexcept { return m_nLevel; }
+    void SetLevel(UINT nLevel) noexcept { m_nLevel = nLevel; }
+
+private:
+    LPCTSTR m_pszName; // not owned: a literal or a string that outlives the category
+    UINT m_nLevel;
+};
+
+extern CTraceCategory traceAppMsg;
+extern CTraceCategory traceWinMsg;
+extern CTraceCategory traceCmdRouting;
+extern CTraceCategory traceOle;
+extern CTraceCategory traceDatabase;
+extern CTraceCategory traceInternet;
+extern CTraceCategory traceDumpContext;
+extern CTraceCategory traceMemory;
+extern CTraceCategory traceHtml;
+extern CTraceCategory traceSocket;
 
 #ifdef NDEBUG
 #define ASSERT(f) ((void)0)
@@ -99,3 +128,36 @@ protected:
 };
 
 #include "afxstr.h"
+
+namespace PellavinFormat
+{
+// TRACE's own "...", given only what Passed hands on.
+void __cdecl TracePassed(const char* pszFormat, ...);
+void __cdecl TracePassed(const wchar_t* pszFormat, ...);
+} // namespace PellavinFormat
+
+template <typename... Args> void AfxTrace(const char* pszFormat, const Args&... args)
+{
+    PellavinFormat::TracePassed(pszFormat, PellavinFormat::Passed(args)...);
+}
+
+template <typename... Args> void AfxTrace(const wchar_t* pszFormat, const Args&... args)
+{
+    PellavinFormat::TracePassed(pszFormat, PellavinFormat::Passed(args)...);
+}
+
+template <typename... Args>
+void AfxTrace(const CTraceCategory& category, UINT nLevel, const char* pszFormat,
+              const Args&... args)
+{
+    if (nLevel <= category.GetLevel())
+        PellavinFormat::TracePassed(pszFormat, PellavinFormat::Passed(args)...);
+}
+
+template <typename... Args>
+void AfxTrace(const CTraceCategory& category, UINT nLevel, const wchar_t* pszFormat,
+              const Args&... args)
+{
+    if (nLevel <= category.GetLevel())
+        PellavinFormat::TracePassed(pszFormat, PellavinFormat::Passed(args)...);
+}

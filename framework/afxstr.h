@@ -1,13 +1,46 @@
 // Narrow and wide strings. CString is the one of the build's character type
 // (TCHAR); converting between the two goes through the ANSI code page.
 // Nothing throws: running out of memory ends the process, as it would for the
-// runtime's own allocations.
+// runtime's own allocations, and so does a string that would be longer than
+// a string holds (INT_MAX characters, or what a 32-bit size_t can count).
 #pragma once
 
 #include "afx.h"
 
 #include <cstdarg>
 #include <type_traits>
+
+template <typename BaseType> class CStringT;
+
+// What the class library's formatting functions (Format, AppendFormat,
+// FormatMessage, TRACE) hand on through "..." for each argument. GCC passes an
+// object that is not trivially copyable through "..." as a hidden reference,
+// so a string object gives its text here; any other such object is refused.
+namespace PellavinFormat
+{
+const char* Passed(const CStringT<char>& str) noexcept;
+const wchar_t* Passed(const CStringT<wchar_t>& str) noexcept;
+
+template <typename T>
+struct IsStringObject
+    : std::integral_constant<bool, std::is_base_of<CStringT<char>, T>::value ||
+                                       std::is_base_of<CStringT<wchar_t>, T>::value>
+{
+};
+
+template <typename T, typename std::enable_if<!IsStringObject<T>::value, int>::type = 0>
+auto Passed(const T& arg) noexcept ->
+    typename std::conditional<std::is_trivially_copyable<T>::value, const T&, int>::type
+{
+    // clang-format off
+    static_assert(std::is_trivially_copyable<T>::value, "this object cannot pass through the \"...\" of Format, AppendFormat, FormatMessage or TRACE: give its text (std::string: c_str(); CString is taken as its text) or the number the format reads");
+    // clang-format on
+    if constexpr (std::is_trivially_copyable<T>::value)
+        return arg;
+    else
+        return 0; // only the assertion is reported
+}
+} // namespace PellavinFormat
 
 template <typename BaseType> class CStringT
 {
@@ -25,6 +58,9 @@ public:
     CStringT(CStringT&& strSrc) noexcept;
     CStringT(PCXSTR pszSrc);
     CStringT(PCXSTR pchSrc, int nLength);
+    // nRepeat times the character ch; none for a count below one. Explicit, so
+    // that a number or a character never turns into a string unasked.
+    explicit CStringT(XCHAR ch, int nRepeat = 1);
     CStringT(PCYSTR pszSrc);
     CStringT(const CStringT<YCHAR>& strSrc);
     ~CStringT();
@@ -62,17 +98,44 @@ public:
     // printf formatting through the C runtime's own functions, whose
     // conversions are the platform's: %s is a string of the format's width,
     // %S one of the other width, %hs always narrow and %ls always wide. The
-    // length is measured first, so any length fits. Objects cannot pass
-    // through "...": give GetString() or (LPCTSTR)str. A format that the
-    // runtime rejects leaves the string as it was.
-    void Format(PCXSTR pszFormat, ...);
+    // length is measured first, so any length fits. A CStringA or CStringW
+    // argument is taken as its text, as with the platform's compiler; another
+    // object that is not trivially copyable does not compile. A format that
+    // the runtime rejects leaves the string as it was.
+    template <typename... Args> void Format(PCXSTR pszFormat, const Args&... args)
+    {
+        FormatPassed(pszFormat, PellavinFormat::Passed(args)...);
+    }
     // The format is the string-table entry nFormatID; without it the string
     // is left as it was.
-    void Format(UINT nFormatID, ...);
+    template <typename... Args> void Format(UINT nFormatID, const Args&... args)
+    {
+        FormatPassed(nFormatID, PellavinFormat::Passed(args)...);
+    }
     void FormatV(PCXSTR pszFormat, va_list args);
-    void AppendFormat(PCXSTR pszFormat, ...);
-    void AppendFormat(UINT nFormatID, ...);
+    template <typename... Args> void AppendFormat(PCXSTR pszFormat, const Args&... args)
+    {
+        AppendFormatPassed(pszFormat, PellavinFormat::Passed(args)...);
+    }
+    template <typename... Args> void AppendFormat(UINT nFormatID, const Args&... args)
+    {
+        AppendFormatPassed(nFormatID, PellavinFormat::Passed(args)...);
+    }
     void AppendFormatV(PCXSTR pszFormat, va_list args);
+
+    // The system's FormatMessage with FORMAT_MESSAGE_FROM_STRING: %1 to %99
+    // insert the arguments in any order, each a string unless the insert
+    // says otherwise (%1!d!). Arguments pass as for Format. A format that the
+    // system rejects leaves the string as it was; so does a missing entry.
+    template <typename... Args> void FormatMessage(PCXSTR pszFormat, const Args&... args)
+    {
+        FormatMessagePassed(pszFormat, PellavinFormat::Passed(args)...);
+    }
+    template <typename... Args> void FormatMessage(UINT nFormatID, const Args&... args)
+    {
+        FormatMessagePassed(nFormatID, PellavinFormat::Passed(args)...);
+    }
+    void FormatMessageV(PCXSTR pszFormat, va_list* pArgList);
 
     // Zero-based index of the first match at or after iStart, or -1; -1 too
     // when iStart is past the end.
@@ -157,6 +220,14 @@ public:
     }
 
 private:
+    // The formatting functions' own "...", given only what PellavinFormat passes.
+    void __cdecl FormatPassed(PCXSTR pszFormat, ...);
+    void __cdecl FormatPassed(UINT nFormatID, ...);
+    void __cdecl AppendFormatPassed(PCXSTR pszFormat, ...);
+    void __cdecl AppendFormatPassed(UINT nFormatID, ...);
+    void __cdecl FormatMessagePassed(PCXSTR pszFormat, ...);
+    void __cdecl FormatMessagePassed(UINT nFormatID, ...);
+
     void Assign(PCXSTR pch, int nLength);
     // Puts nLength characters of pch in place of nCount characters at iFirst.
     void Splice(int iFirst, int nCount, PCXSTR pch, int nLength);
@@ -179,3 +250,13 @@ extern template class CStringT<wchar_t>;
 typedef CStringT<char> CStringA;
 typedef CStringT<wchar_t> CStringW;
 typedef CStringT<TCHAR> CString;
+
+inline const char* PellavinFormat::Passed(const CStringT<char>& str) noexcept
+{
+    return str.GetString();
+}
+
+inline const wchar_t* PellavinFormat::Passed(const CStringT<wchar_t>& str) noexcept
+{
+    return str.GetString();
+}

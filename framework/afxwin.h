@@ -8,6 +8,7 @@
 
 #include "afx.h"
 #include "afxres.h"
+#include "afxtypes.h"
 
 #include <type_traits>
 
@@ -433,6 +434,7 @@ public:
     // The start in the low word, the end in the high word.
     DWORD GetSel() const;
     void GetSel(int& nStartChar, int& nEndChar) const;
+    // Each word a position up to 65534; 0xFFFF in a word stands for -1.
     void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
     // nEndChar -1 selects to the end; nStartChar -1 selects nothing.
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
@@ -455,6 +457,12 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // The grey prompt an empty field shows; always wide, as the message takes
+    // it. The edit control of Common-Controls 6 shows it, an older one fails.
+    BOOL SetCueBanner(LPCWSTR lpszText, BOOL fDrawIfFocused = FALSE);
+    BOOL GetCueBanner(LPWSTR lpszText, int cchText) const;
+    // Empty when there is none.
+    CString GetCueBanner() const;
 };
 
 // The list part answers CB_ERR (-1) for an index out of range.
@@ -575,6 +583,14 @@ void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 // The index of the selected item, -1 for none.
 void AFXAPI DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The text of the selected item, or of a combo box's edit control; empty for
+// none. Filling the dialog selects the first item that begins with the text
+// (all of it, for the Exact forms), without regard to case; with none such,
+// no item is selected, and a combo box's edit control shows the text itself.
+void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
+void AFXAPI DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
 
 // Validations, each after the DDX_ routine of its member. DDV_MaxChars also
 // limits the edit control's text when the dialog is filled.
@@ -596,8 +612,23 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
 
+    // A modeless dialog from its template, owned by the parent's top-level
+    // window (the main window's without one); shown now if the template has
+    // WS_VISIBLE, else by ShowWindow. It ends with DestroyWindow, never
+    // EndDialog, so a modeless dialog's OnOK and OnCancel call that; an object
+    // made with new deletes itself in PostNcDestroy. Its keys (Tab, Enter,
+    // Esc) go through IsDialogMessage in the application's message loop and
+    // in the modal loops of the thread. FALSE when it cannot be created.
+    virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+
     // Runs the dialog from its template in a modal loop of ours and returns
     // what EndDialog was given; -1 when the dialog cannot be created.
+    // Commands the dialog has no handler for go on to the window that owns
+    // it, then to the application object, as the platform's class library
+    // routes them: a Help button reaches the application's
+    // ON_COMMAND(ID_HELP, &CWinApp::OnHelp).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     void EndDialog(int nResult);
@@ -614,6 +645,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    // For a modeless dialog, whose template Create names.
+    CDialog();
+
     virtual void OnOK();
     virtual void OnCancel();
 
@@ -633,6 +667,26 @@ private:
     bool ContinueModal() const { return m_bContinueModal && m_hWnd != nullptr; }
 
     bool m_bContinueModal = false;
+    bool m_bModeless = false; // made by Create
+};
+
+// The wait cursor from construction to destruction, over a lengthy operation
+// that takes no input meanwhile.
+class CWaitCursor
+{
+public:
+    CWaitCursor();
+    // The cursor shown before comes back.
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+    // Shows the wait cursor again after something changed it, such as a
+    // message box.
+    void Restore();
+
+private:
+    HCURSOR m_hCursorBefore;
 };
 
 // Painting
@@ -803,6 +857,16 @@ LPCTSTR AFXAPI AfxGetAppName();
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text is the string-table entry nIDPrompt; 0, and no box, without it.
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+
+// The string-table entry nIDS with each "%1" replaced by lpsz1 (and each
+// "%2" by lpsz2), in one pass; other "%" stay as they are. Without the entry
+// rString is left as it was.
+void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
+void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+// The iSubString-th (from 0) of the pieces of lpszFullString between chSep
+// characters; FALSE and an empty rString when there are not that many.
+BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString,
+                                TCHAR chSep = '\n');
 
 // Module state. Each module that links the class library, the program and
 // each DLL, has a state of its own, whose instance and resource handles are

@@ -92,7 +92,7 @@ endforeach()
 # Every clash fails the link, in another language or in the chooser's own
 # (where the linker keeps both entries, the program's first), of each kind;
 # the message names the clashing resource and the chooser's numbers.
-set(chooser_uses "The chooser uses dialog 129, bitmaps 130 to 134 and string-table blocks 1 to 4")
+set(chooser_uses "The chooser uses dialogs 129, 135, bitmaps 130 to 134 and string-table blocks 1 to 4")
 set(clash_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x0409.*${chooser_uses}")
 set(clash_merged_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x1809, which differs from the chooser's")
 set(clash_dialog_message "dialog 129, in language 0x0409.*${chooser_uses}")
@@ -100,8 +100,10 @@ set(clash_dialog_same_language_message "dialog 129, in language 0x1809, which di
 set(clash_bitmap_message "bitmap 130, in language 0x0409.*${chooser_uses}")
 set(clash_bitmap_same_language_message "bitmap 130, in language 0x1809, which differs from the chooser's \\(the program has 2 of them\\)")
 set(clash_bitmap_row_icon_message "bitmap 133, in language 0x0409.*${chooser_uses}")
+set(clash_library_string_message "clash with the class library's \\(Pellavin\\):.*string-table block 3858 \\(strings 61712 to 61727\\), in language 0x0409.*strings below 61440")
+set(clash_chooser_dialog_message "dialog 135, in language 0x0409.*${chooser_uses}")
 foreach(clash IN ITEMS string merged_string dialog dialog_same_language bitmap bitmap_same_language
-        bitmap_row_icon)
+        bitmap_row_icon library_string chooser_dialog)
     consumer_case(clashing_${clash} find_package FAILS_AT build EXPECT "${clash_${clash}_message}"
                   CLASH ${clash})
 endforeach()

@@ -456,7 +456,9 @@ TEST(FilterDlg, ListsWhatTheOptionsKeepNumberedAsShown)
                 },
                 [&](HWND dialog, HWND) { return !IsWindow(viewer) && IsWindowEnabled(dialog); },
             };
-            EXPECT_EQ(ShowDialogWithSteps(dlg, std::move(steps)), IDOK);
+            // With no row to select OK stays disabled: Cancel closes.
+            const int close = last < 0 ? IDCANCEL : IDOK;
+            EXPECT_EQ(ShowDialogWithSteps(dlg, std::move(steps), close), close);
 
             EXPECT_EQ(labels, expected);
             EXPECT_EQ(EntrySubjects(dlg), labels) << "row i and entry i";
@@ -604,12 +606,15 @@ TEST(FilterDlg, APreselectionDecidesAmongTheListedRows)
             }
             std::vector<std::string> labels;
             std::vector<int> selectedAtStart;
-            ShowDialog(dlg,
-                       [&](HWND, HWND list)
-                       {
-                           labels = ItemLabels(list);
-                           selectedAtStart = SelectedRows(list);
-                       });
+            // With no row selected OK stays disabled: Cancel closes.
+            ShowDialog(
+                dlg,
+                [&](HWND, HWND list)
+                {
+                    labels = ItemLabels(list);
+                    selectedAtStart = SelectedRows(list);
+                },
+                selected.empty() ? CloseBy::CancelButton : CloseBy::OkButton);
             EXPECT_EQ(labels, expected);
             EXPECT_EQ(selectedAtStart, selected);
             // What the dialog records on closing is what the rows showed.

@@ -8,5 +8,9 @@
 #define IDS_CONSUMER_CLASHING 5
 #define IDD_CONSUMER_CLASHING 129
 #define IDB_CONSUMER_CLASHING 130
+// Beside AFX_IDP_PARSE_INT (0xF110), in its string-table block.
+#define IDS_CONSUMER_CLASHING_PROMPT 0xF118
 // One of the ready-made chooser's row icon strips
 #define IDB_CONSUMER_CLASHING_ROW_ICON 133
+// The ready-made chooser's template
+#define IDD_CONSUMER_CLASHING_CHOOSER 135

@@ -55,7 +55,7 @@ INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown, CloseBy close)
     return dlg.DoModal();
 }
 
-INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps)
+INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps, int closeWith)
 {
     std::vector<ModalStep> modalSteps;
     modalSteps.push_back(
@@ -73,7 +73,7 @@ INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps)
                 return step(dialog, GetDlgItem(dialog, IDC_CERT_LIST));
             });
     }
-    modalSteps.push_back([&dlg] { return ClickButton(dlg.GetSafeHwnd(), IDOK); });
+    modalSteps.push_back([&dlg, closeWith] { return ClickButton(dlg.GetSafeHwnd(), closeWith); });
     ModalSchedule schedule = ScheduleOnModalLoop(std::move(modalSteps));
     return dlg.DoModal();
 }

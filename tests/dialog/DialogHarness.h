@@ -35,9 +35,9 @@ INT_PTR ShowDialog(CDialog& dlg, const WhileShown& whileShown = {},
 using DialogStep = std::function<bool(HWND dialog, HWND list)>;
 
 // Runs dlg.DoModal(): once the dialog is visible, the steps run in turn, each
-// at a later tick, so that the dialog goes idle between them; then OK closes
-// it. Returns what DoModal returned.
-INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps);
+// at a later tick, so that the dialog goes idle between them; then the button
+// closeWith (OK unless told) closes it. Returns what DoModal returned.
+INT_PTR ShowDialogWithSteps(CDialog& dlg, std::vector<DialogStep> steps, int closeWith = IDOK);
 
 // The text of the certificate viewer's General page ("Issued to: ...
 // Issued by: ..."), or "" while it shows none.

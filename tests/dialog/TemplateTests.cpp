@@ -2,7 +2,8 @@
 // in place of ours, or one whose controls carry our numbers but are of other
 // classes), or no template at all (a program linked without the chooser's
 // resource object): the dialog does not start, DoModal returns -1, the
-// debugger output says why and what to do, and nothing is left behind.
+// debugger output says why and what to do, and nothing is left behind. A
+// chooser with no store starts, empty, and says why in Debug builds.
 #include "PellavinDlg.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,29 @@ TEST(ForeignTemplate, DoModalReturnsMinusOneAndSaysWhy)
     }
     // The dialog took no reference of the store's certificates.
     EXPECT_TRUE(CloseStoreChecked(std::move(store)));
+}
+
+TEST(NoStore, DoModalShowsAnEmptyListAndSaysWhyInDebugBuilds)
+{
+    CPellavinDlg dlg;
+    DebugOutput output;
+    ModalSchedule closing = ScheduleOnModalLoop(
+        [&]
+        {
+            HWND dialog = dlg.GetSafeHwnd();
+            return dialog != nullptr && IsWindowVisible(dialog) && ClickButton(dialog, IDCANCEL);
+        });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    closing.Cancel();
+    EXPECT_EQ(dlg.GetCertificateCount(), 0);
+    const bool bSaid =
+        output.Text().find("CPellavinDlg: no certificate store (m_hStore is NULL), "
+                           "so the list is empty. Open a store") != std::string::npos;
+#ifdef NDEBUG
+    EXPECT_FALSE(bSaid) << "debugger output: " << output.Text();
+#else
+    EXPECT_TRUE(bSaid) << "debugger output: " << output.Text();
+#endif
 }
 
 } // namespace

@@ -187,13 +187,17 @@ TEST(ClientCertDlg, ListsCertificatesWithAKeyThatAllowClientAuthentication)
             dlg.m_hStore = store.get();
             std::vector<std::string> labels;
             std::vector<int> selectedAtStart;
-            EXPECT_EQ(ShowDialog(dlg,
-                                 [&](HWND, HWND list)
-                                 {
-                                     labels = ItemLabels(list);
-                                     selectedAtStart = SelectedRows(list);
-                                 }),
-                      IDOK);
+            // With no row to select OK stays disabled: Cancel closes.
+            const bool none = expected.empty();
+            EXPECT_EQ(ShowDialog(
+                          dlg,
+                          [&](HWND, HWND list)
+                          {
+                              labels = ItemLabels(list);
+                              selectedAtStart = SelectedRows(list);
+                          },
+                          none ? CloseBy::CancelButton : CloseBy::OkButton),
+                      none ? IDCANCEL : IDOK);
 
             EXPECT_EQ(labels, expected);
             // Row i and entry i name the same certificate.
@@ -265,12 +269,15 @@ TEST(ClientCertDlg, APreselectionStillDecides)
             }
             std::vector<std::string> labels;
             std::vector<int> selectedAtStart;
-            ShowDialog(dlg,
-                       [&](HWND, HWND list)
-                       {
-                           labels = ItemLabels(list);
-                           selectedAtStart = SelectedRows(list);
-                       });
+            // With no row selected OK stays disabled: Cancel closes.
+            ShowDialog(
+                dlg,
+                [&](HWND, HWND list)
+                {
+                    labels = ItemLabels(list);
+                    selectedAtStart = SelectedRows(list);
+                },
+                selected.empty() ? CloseBy::CancelButton : CloseBy::OkButton);
             EXPECT_EQ(labels, expected);
             EXPECT_EQ(selectedAtStart, selected);
         }

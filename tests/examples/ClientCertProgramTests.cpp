@@ -256,12 +256,13 @@ struct ProgramCase
 const ProgramCase kProgramCases[] = {
     {"OK: the chosen certificate", kMixedStore, "", true, IDOK, nullptr},
     {"Cancel", kMixedStore, "", true, IDCANCEL, "The choice was cancelled."},
-    {"OK over nothing to list",
+    // OK stays disabled while no row is selected.
+    {"nothing to list: only Cancel closes",
      {{"bob", false, false}},
      "",
      true,
-     IDOK,
-     "No certificate was chosen."},
+     IDCANCEL,
+     "The choice was cancelled."},
     {"only subjects with the text, in any case",
      {{"alice", true, false}, {"dave", true, true}, {"frank", true, false}},
      "  dAVE ",

@@ -104,13 +104,27 @@ TEST(DiagnosticsTest, TraceAndDebugBreakReachTheDebuggerInDebugBuildsOnly)
     const DebuggerView view = RunProbeUnderDebugger(20000);
     ASSERT_TRUE(view.finished) << "the probe did not end";
     EXPECT_EQ(view.exitCode, 0u);
+    // Wide text arrives in the ANSI code page.
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the expected bytes are those of code page 1252, not " << GetACP();
 #ifdef NDEBUG
-    const std::vector<std::string> expected = {"<begin>", "<break>", "<end>"};
+    const std::vector<std::string> expected = {"<begin>", "<direct>", "wide Zo\xEB\n", "<break>",
+                                               "<end>"};
 #else
-    const std::vector<std::string> expected = {
-        "<begin>", "narrow 42 text\n", "wide 7 text\n", std::string(3000, 'x') + "\n",
-        "zero\n",  "two 1 2\n",        "<break>",       "<breakpoint>",
-        "<end>"};
+    const std::vector<std::string> expected = {"<begin>",
+                                               "narrow 42 text\n",
+                                               "wide 7 text\n",
+                                               std::string(3000, 'x') + "\n",
+                                               "zero\n",
+                                               "two 1 2\n",
+                                               "object text 3\n",
+                                               "category shown\n",
+                                               "wide category shown\n",
+                                               "<direct>",
+                                               "wide Zo\xEB\n",
+                                               "<break>",
+                                               "<breakpoint>",
+                                               "<end>"};
 #endif
     EXPECT_EQ(view.events, expected);
 }

@@ -282,6 +282,71 @@ TEST(DialogTest, ADialogRunsInsideAnotherOnesHandler)
     EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
 }
 
+// An application that handles Help and one command of its own.
+class CRoutingApp : public CWinApp
+{
+public:
+    int helpCalls = 0;
+    int commandCalls = 0;
+
+protected:
+    afx_msg void OnHelpCommand() { ++helpCalls; }
+    afx_msg void OnTestCommand() { ++commandCalls; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRoutingApp, CWinApp)
+ON_COMMAND(ID_HELP, &CRoutingApp::OnHelpCommand)
+ON_COMMAND(IDC_TEST_COMMAND, &CRoutingApp::OnTestCommand)
+END_MESSAGE_MAP()
+
+TEST(DialogTest, CommandsItDoesNotHandleGoToItsOwnerThenTheApplication)
+{
+    CRoutingApp app;
+    OwnerWindow owner;
+    CProbeDialog outer(IDD_TEST_BUTTONS, owner.Get());
+    // A dialog with no handlers of its own, owned by one that handles
+    // IDC_TEST_COMMAND.
+    CDialog inner(IDD_TEST_VISIBLE, &outer);
+    int outerCommands = 0;
+    outer.onCommand = [&]
+    {
+        if (++outerCommands == 1)
+            inner.DoModal();
+    };
+
+    auto schedule = ScheduleOnModalLoop({
+        [&]
+        {
+            return IsShown(outer) && PostMessageA(outer.m_hWnd, WM_COMMAND,
+                                                  MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) != FALSE;
+        },
+        [&]
+        {
+            // The owner's handler, then the application's Help.
+            return IsShown(inner) &&
+                   PostMessageA(inner.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TEST_COMMAND, 0), 0) &&
+                   PostMessageA(inner.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        },
+        [&]
+        {
+            if (app.helpCalls == 0)
+                return false;
+            // A control's notification is not a command: it stays with the dialog.
+            PostMessageA(inner.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TEST_COMMAND, EN_CHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(inner.m_hWnd, IDOK)));
+            return true;
+        },
+        [&] { return ClickButton(inner.m_hWnd, IDOK); },
+        [&] { return inner.m_hWnd == nullptr && ClickButton(outer.m_hWnd, IDCANCEL); },
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(outerCommands, 2);
+    EXPECT_EQ(app.helpCalls, 1);
+    EXPECT_EQ(app.commandCalls, 0); // the owner had it first
+}
+
 // Takes a posted message that the modal loop hands on.
 class CWidthDialog : public CProbeDialog
 {

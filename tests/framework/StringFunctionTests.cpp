@@ -1,6 +1,6 @@
 // CStringA and CStringW: searching, cutting, changing and formatting, with the
 // platform class library's documented results as the expected values.
-#include <afx.h>
+#include <afxwin.h>
 
 #include "StringPrinters.h"
 #include "TestResources.h"
@@ -51,6 +51,9 @@ enum class Op
     TrimRight,    // TrimRight()
     TrimRightSet, // TrimRight(arg)
     TrimRightChar,
+    TrimSetInside,      // Trim(str.GetString() + n1): the set is the string's own tail
+    TrimLeftSetInside,  // TrimLeft(str.GetString() + n1)
+    TrimRightSetInside, // TrimRight(str.GetString() + n1)
     MakeUpper,
     MakeLower,
     ReplaceChar,   // Replace(arg[0], arg2[0])
@@ -62,6 +65,7 @@ enum class Op
     CompareNoCase, // the sign of CompareNoCase(arg)
     GetAt,         // GetAt(n1) and operator[]
     SetAt,         // SetAt(n1, arg[0])
+    Repeat,        // CStringT(arg[0], n1), the string's old text replaced
 };
 
 struct FunctionCase
@@ -120,6 +124,10 @@ const FunctionCase kFunctionCases[] = {
     {"TrimRight white space", Op::TrimRight, "  a  ", "", "", 0, 0, 0, "  a"},
     {"TrimRight a set", Op::TrimRightSet, "a;, ;", " ;,", "", 0, 0, 0, "a"},
     {"TrimRight a character", Op::TrimRightChar, ".a..", ".", "", 0, 0, 0, ".a"},
+    {"Trim a set inside the string", Op::TrimSetInside, "abxab", "", "", 3, 0, 0, "x"},
+    {"Trim with the whole string as the set", Op::TrimSetInside, "abc", "", "", 0, 0, 0, ""},
+    {"TrimLeft a set inside the string", Op::TrimLeftSetInside, "abxab", "", "", 3, 0, 0, "xab"},
+    {"TrimRight a set inside the string", Op::TrimRightSetInside, "abxab", "", "", 3, 0, 0, "abx"},
     {"MakeUpper", Op::MakeUpper, "Mixed Case 123", "", "", 0, 0, 0, "MIXED CASE 123"},
     {"MakeLower", Op::MakeLower, "Mixed Case 123", "", "", 0, 0, 0, "mixed case 123"},
     {"MakeUpper of an empty string", Op::MakeUpper, "", "", "", 0, 0, 0, ""},
@@ -149,6 +157,10 @@ const FunctionCase kFunctionCases[] = {
     {"CompareNoCase with an empty string", Op::CompareNoCase, "", "a", "", 0, 0, -1, ""},
     {"GetAt", Op::GetAt, "abc", "", "", 1, 0, 'b', "abc"},
     {"SetAt", Op::SetAt, "abc", "X", "", 2, 0, 0, "abX"},
+    {"A character repeated", Op::Repeat, "old", "x", "", 3, 0, 0, "xxx"},
+    {"A character once", Op::Repeat, "old", "y", "", 1, 0, 0, "y"},
+    {"A character no times", Op::Repeat, "old", "x", "", 0, 0, 0, ""},
+    {"A character a negative number of times", Op::Repeat, "old", "x", "", -2, 0, 0, ""},
 };
 
 template <typename XCHAR>
@@ -209,6 +221,15 @@ int Apply(const FunctionCase& c, CStringT<XCHAR>& str, CStringT<XCHAR>& strResul
     case Op::TrimRightChar:
         strResult = str.TrimRight(ch);
         return 0;
+    case Op::TrimSetInside:
+        strResult = str.Trim(str.GetString() + c.n1);
+        return 0;
+    case Op::TrimLeftSetInside:
+        strResult = str.TrimLeft(str.GetString() + c.n1);
+        return 0;
+    case Op::TrimRightSetInside:
+        strResult = str.TrimRight(str.GetString() + c.n1);
+        return 0;
     case Op::MakeUpper:
         strResult = str.MakeUpper();
         return 0;
@@ -237,6 +258,13 @@ int Apply(const FunctionCase& c, CStringT<XCHAR>& str, CStringT<XCHAR>& strResul
         return str.GetAt(c.n1);
     case Op::SetAt:
         str.SetAt(c.n1, ch);
+        return 0;
+    case Op::Repeat:
+        // Only asked for: a character or a number is never a string by itself.
+        static_assert(!std::is_convertible<XCHAR, CStringT<XCHAR>>::value, "implicit repeat");
+        static_assert(!std::is_convertible<int, CStringT<XCHAR>>::value, "implicit repeat");
+        // The count's default is one.
+        str = c.n1 == 1 ? CStringT<XCHAR>(ch) : CStringT<XCHAR>(ch, c.n1);
         return 0;
     }
     return 0;
@@ -427,6 +455,163 @@ TYPED_TEST(StringFunctionTest, FormatAppendsAndReadsItsOwnText)
     EXPECT_EQ(Text(str), Widen<XCHAR>("The list holds 3The list holds 4"));
     str.Format(IDS_TEST_MISSING_BLOCK, 1);
     EXPECT_EQ(Text(str), Widen<XCHAR>("The list holds 3The list holds 4"));
+}
+
+// What a formatting function made of string objects and other arguments.
+template <typename XCHAR> struct ObjectFormatCase
+{
+    const char* what;
+    CStringT<XCHAR> (*format)();
+    const char* expected;
+};
+
+template <typename XCHAR> CStringT<XCHAR> S(const char* psz)
+{
+    return CStringT<XCHAR>(Widen<XCHAR>(psz).c_str());
+}
+
+// String objects pass through "..." as their text, as they do with the
+// platform's compiler, in the functions that take them.
+TYPED_TEST(StringFunctionTest, StringObjectsPassAsTheirText)
+{
+    using XCHAR = TypeParam;
+    using YCHAR = typename CStringT<XCHAR>::YCHAR;
+    using String = CStringT<XCHAR>;
+    const ObjectFormatCase<XCHAR> cases[] = {
+        {"a string of the format's width",
+         []
+         {
+             String str;
+             str.Format(S<XCHAR>("Issued to: %s"), S<XCHAR>("Zoe"));
+             return str;
+         },
+         "Issued to: Zoe"},
+        {"a string of the other width with %S",
+         []
+         {
+             String str;
+             str.Format(S<XCHAR>("[%S]"), CStringT<YCHAR>(Widen<YCHAR>("other").c_str()));
+             return str;
+         },
+         "[other]"},
+        {"strings, numbers and pointers mixed",
+         []
+         {
+             String str;
+             const String strName = S<XCHAR>("list");
+             const std::basic_string<XCHAR> text = Widen<XCHAR>("text");
+             str.Format(S<XCHAR>("%s=%d %s %c %.1f %s"), strName, 42, text.c_str(), XCHAR('x'), 2.5,
+                        strName + S<XCHAR>("!"));
+             return str;
+         },
+         "list=42 text x 2.5 list!"},
+        {"the string itself",
+         []
+         {
+             String str = S<XCHAR>("self");
+             str.Format(S<XCHAR>("%s, %s"), str, str);
+             return str;
+         },
+         "self, self"},
+        {"appended",
+         []
+         {
+             String str = S<XCHAR>("a");
+             str.AppendFormat(S<XCHAR>("+%s"), S<XCHAR>("b"));
+             str.AppendFormat(S<XCHAR>("+%s"), str);
+             return str;
+         },
+         "a+b+a+b"},
+        {"with a string-table format",
+         []
+         {
+             String str;
+             str.Format(IDS_TEST_FORMAT, S<XCHAR>("The list"), 3);
+             str.AppendFormat(IDS_TEST_FORMAT, S<XCHAR>(", one"), 1);
+             return str;
+         },
+         "The list holds 3, one holds 1"},
+        {"FormatMessage's inserts in any order",
+         []
+         {
+             String str;
+             str.FormatMessage(S<XCHAR>("%2 before %1, %1 again"), S<XCHAR>("one"),
+                               S<XCHAR>("two"));
+             return str;
+         },
+         "two before one, one again"},
+        {"FormatMessage's typed inserts",
+         []
+         {
+             String str;
+             str.FormatMessage(S<XCHAR>("%1!d! of %2!s!"), 7, S<XCHAR>("ten"));
+             return str;
+         },
+         "7 of ten"},
+        {"FormatMessage with a string-table format",
+         []
+         {
+             String str;
+             str.FormatMessage(IDS_TEST_MESSAGE, S<XCHAR>("the store"), 12);
+             return str;
+         },
+         "12 in the store"},
+        {"FormatMessage without the entry leaves the string",
+         []
+         {
+             String str = S<XCHAR>("kept");
+             str.FormatMessage(IDS_TEST_MISSING_BLOCK, S<XCHAR>("x"));
+             return str;
+         },
+         "kept"},
+    };
+    for (const ObjectFormatCase<XCHAR>& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Text(c.format()), Widen<XCHAR>(c.expected));
+    }
+}
+
+// The global functions, in the build's character set.
+TEST(StringGlobalTest, FormatStringInsertsAndExtractSubString)
+{
+    CString str = _T("old");
+    AfxFormatString1(str, IDS_TEST_INSERTS, _T("one"));
+    EXPECT_EQ(str, _T("one of %2, one again; %3 stays"));
+    AfxFormatString2(str, IDS_TEST_INSERTS, CString(_T("%2")), _T("two"));
+    EXPECT_EQ(str, _T("%2 of two, %2 again; %3 stays")) << "inserted text is not read again";
+    AfxFormatString2(str, IDS_TEST_MISSING_BLOCK, _T("x"), _T("y"));
+    EXPECT_EQ(str, _T("%2 of two, %2 again; %3 stays")) << "a missing entry leaves the string";
+
+    struct ExtractCase
+    {
+        const char* what;
+        LPCTSTR full;
+        int index;
+        TCHAR separator;
+        BOOL result;
+        LPCTSTR expected;
+    };
+    const ExtractCase cases[] = {
+        {"the first piece", _T("a\nbc\nd"), 0, '\n', TRUE, _T("a")},
+        {"a middle piece", _T("a\nbc\nd"), 1, '\n', TRUE, _T("bc")},
+        {"the last piece", _T("a\nbc\nd"), 2, '\n', TRUE, _T("d")},
+        {"past the last piece", _T("a\nbc\nd"), 3, '\n', FALSE, _T("")},
+        {"an empty piece", _T("a;;c"), 1, ';', TRUE, _T("")},
+        {"after a separator at the end", _T("a;"), 1, ';', TRUE, _T("")},
+        {"no separator", _T("whole"), 0, ';', TRUE, _T("whole")},
+        {"a negative index", _T("a;b"), -1, ';', FALSE, _T("")},
+    };
+    for (const ExtractCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CString strPiece = _T("old");
+        EXPECT_EQ(AfxExtractSubString(strPiece, c.full, c.index, c.separator), c.result);
+        EXPECT_EQ(strPiece, c.expected);
+    }
+    CString strPiece;
+    EXPECT_TRUE(AfxExtractSubString(strPiece, _T("first\nsecond"), 1)) << "the newline by default";
+    EXPECT_EQ(strPiece, _T("second"));
 }
 
 // The standard C++ library of this toolchain reads %s in a wide format as a

@@ -6,6 +6,7 @@
 #define IDD_TEST_VISIBLE 101
 #define IDD_TEST_BROKEN 102
 #define IDD_TEST_FORM 103
+#define IDD_TEST_CONTROLS 104
 #define IDD_TEST_MISSING 199 // not in the resources
 
 // Controls of IDD_TEST_BUTTONS and IDD_TEST_VISIBLE
@@ -32,6 +33,17 @@
 #define IDC_FORM_BUTTON 1042
 #define IDC_FORM_ICON 1043
 
+// Controls of IDD_TEST_CONTROLS
+#define IDC_CONTROLS_EDIT 1050
+#define IDC_CONTROLS_COMBO 1051      // a drop-down combo box: an edit control and a list
+#define IDC_CONTROLS_COMBO_LIST 1052 // a drop-down list: no edit control
+#define IDC_CONTROLS_LIST 1053
+#define IDC_CONTROLS_PROGRESS 1054
+#define IDC_CONTROLS_SPIN_BUDDY 1055
+#define IDC_CONTROLS_SPIN 1056 // its buddy is the edit control before it
+#define IDC_CONTROLS_SLIDER 1057
+#define IDC_CONTROLS_TIPPED 1058 // a button with a tooltip
+
 // Bitmaps
 #define IDB_TEST_STRIP 200
 #define IDB_TEST_MISSING 299 // not in the resources
@@ -48,7 +60,9 @@
 #define IDS_TEST_254 404 // 254 to 256 characters: around the first buffer's end
 #define IDS_TEST_255 405
 #define IDS_TEST_256 406
-#define IDS_TEST_MISSING_BLOCK 4000   // no block at all
+#define IDS_TEST_INSERTS 407        // %1 and %2 of AfxFormatString2
+#define IDS_TEST_MESSAGE 408        // inserts of FormatMessage
+#define IDS_TEST_MISSING_BLOCK 4000 // no block at all
 
 // Commands of the window tests
 #define ID_TEST_BASE_COMMAND 500

@@ -6,6 +6,7 @@
 #include "DialogTemplate.h"
 #include "Fixtures.h"
 #include "PellavinDlg.h"
+#include "PellavinFilterDlg.h"
 #include "ResourceModule.h"
 #include "resource.h"
 
@@ -62,9 +63,9 @@ const Translation kTranslations[] = {
     {"ar", {MAKELANGID(LANG_ARABIC, SUBLANG_NEUTRAL)}, true},
 };
 
-const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                           18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
-                           34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50};
+const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                           36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52};
 const UINT kColumnTitles[] = {IDS_COLUMN_ISSUED_TO, IDS_COLUMN_ISSUED_BY, IDS_COLUMN_PURPOSES,
                               IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION};
 const int kButtons[] = {IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
@@ -133,9 +134,13 @@ std::wstring StringOf(LANGID language, UINT id)
     return text;
 }
 
-bool ReadTemplate(LANGID language, DialogTemplate* dialog)
+// The dialog's templates: the base chooser's and the ready-made chooser's,
+// which has a search row and is resizable.
+const UINT kTemplates[] = {IDD_PICK_CERTIFICATE, IDD_CHOOSE_CERTIFICATE};
+
+bool ReadTemplate(LANGID language, DialogTemplate* dialog, UINT id = IDD_PICK_CERTIFICATE)
 {
-    const ResourceBytes bytes = FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, language);
+    const ResourceBytes bytes = FindResourceBytes(kDialogType, id, language);
     return bytes.data != nullptr && ReadDialogTemplate(bytes.data, bytes.size, dialog);
 }
 
@@ -193,6 +198,19 @@ int SystemDpi()
     return dpi;
 }
 
+// A control's text as drawn: an access key's ampersand is not, "&&" is one.
+std::wstring Shown(const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // The width of a text drawn in a window's own font.
 SIZE TextExtent(HWND window, const std::wstring& text)
 {
@@ -244,7 +262,7 @@ void ExpectTextsFit(HWND dialog, const std::vector<std::wstring>& titles,
         const std::wstring text = WindowTextW(button);
         RECT client = {};
         GetClientRect(button, &client);
-        EXPECT_LE(TextExtent(button, text).cx + 2 * margin, client.right)
+        EXPECT_LE(TextExtent(button, Shown(text)).cx + 2 * margin, client.right)
             << "button " << id << " \"" << Narrow(text) << "\" at " << dpi << " DPI";
     }
 
@@ -263,6 +281,25 @@ void ExpectTextsFit(HWND dialog, const std::vector<std::wstring>& titles,
     EXPECT_LE(needed.right, client.right) << "prompt \"" << Narrow(promptText) << "\"";
     EXPECT_LE(needed.bottom, client.bottom) << "prompt \"" << Narrow(promptText) << "\"";
     EXPECT_LE(needed.bottom, 2 * metrics.tmHeight) << "prompt \"" << Narrow(promptText) << "\"";
+
+    // The search label, where there is one, on its one line, the access key's
+    // ampersand not drawn.
+    HWND label = GetDlgItem(dialog, IDC_SEARCH_LABEL);
+    if (label != nullptr)
+    {
+        const std::wstring labelText = WindowTextW(label);
+        RECT labelClient = {};
+        GetClientRect(label, &labelClient);
+        RECT drawn = {0, 0, 0, 0};
+        HDC labelDc = GetDC(label);
+        HGDIOBJ oldFont =
+            SelectObject(labelDc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        DrawTextW(labelDc, labelText.c_str(), -1, &drawn, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(labelDc, oldFont);
+        ReleaseDC(label, labelDc);
+        EXPECT_LE(drawn.right, labelClient.right)
+            << "search label \"" << Narrow(labelText) << "\" at " << dpi << " DPI";
+    }
 
     HWND list = GetDlgItem(dialog, IDC_CERT_LIST);
     for (size_t i = 0; i < titles.size() && i < columnWidths.size(); ++i)
@@ -285,10 +322,13 @@ TEST(Translations, ResourcesOfEveryLanguage)
     for (const Translation& translation : kTranslations)
         all.insert(translation.stored.begin(), translation.stored.end());
     const std::vector<LANGID> everyLanguage(all.begin(), all.end());
-    std::vector<LANGID> found =
-        ProgramUnderTest().Languages(kDialogType, MAKEINTRESOURCEA(IDD_PICK_CERTIFICATE));
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, everyLanguage) << "dialog 129";
+    std::vector<LANGID> found;
+    for (UINT id : kTemplates)
+    {
+        found = ProgramUnderTest().Languages(kDialogType, MAKEINTRESOURCEA(id));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, everyLanguage) << "dialog " << id;
+    }
     for (UINT block = 1; block <= 4; ++block)
     {
         found = ProgramUnderTest().Languages(kStringType, MAKEINTRESOURCEA(block));
@@ -299,82 +339,98 @@ TEST(Translations, ResourcesOfEveryLanguage)
     EXPECT_EQ(ProgramUnderTest().Languages(kBitmapType, MAKEINTRESOURCEA(IDB_CERTIFICATE)),
               std::vector<LANGID>{kIreland});
 
-    DialogTemplate english;
-    ASSERT_TRUE(ReadTemplate(kIreland, &english));
-    const DialogItem* englishList = FindItem(english, IDC_CERT_LIST);
-    ASSERT_NE(englishList, nullptr);
-    for (const Translation& translation : kTranslations)
+    for (UINT templateId : kTemplates)
     {
-        for (LANGID language : translation.stored)
+        SCOPED_TRACE("dialog " + std::to_string(templateId));
+        DialogTemplate english;
+        ASSERT_TRUE(ReadTemplate(kIreland, &english, templateId));
+        const DialogItem* englishList = FindItem(english, IDC_CERT_LIST);
+        ASSERT_NE(englishList, nullptr);
+        for (const Translation& translation : kTranslations)
         {
-            SCOPED_TRACE(std::string(translation.tag) + " stored as " + Hex(language));
-            DialogTemplate dialog;
-            ASSERT_TRUE(ReadTemplate(language, &dialog));
-            EXPECT_EQ(dialog.exStyle, translation.mirrored ? DWORD{WS_EX_LAYOUTRTL} : 0u);
-            EXPECT_EQ(dialog.style, english.style);
-            EXPECT_EQ(dialog.cx, english.cx);
-            EXPECT_EQ(dialog.cy, english.cy);
-            EXPECT_EQ(dialog.pointSize, english.pointSize);
-            EXPECT_EQ(dialog.typeface, english.typeface);
-            EXPECT_FALSE(dialog.caption.empty());
-            ASSERT_EQ(dialog.items.size(), english.items.size());
-            for (size_t i = 0; i < dialog.items.size(); ++i)
+            for (LANGID language : translation.stored)
             {
-                const DialogItem& item = dialog.items[i];
-                const DialogItem& base = english.items[i];
-                SCOPED_TRACE("control " + std::to_string(base.id));
-                EXPECT_EQ(item.id, base.id);
-                EXPECT_EQ(item.style, base.style);
-                EXPECT_EQ(item.exStyle, base.exStyle);
-                EXPECT_EQ(item.windowClass.ordinal, base.windowClass.ordinal);
-                EXPECT_EQ(item.windowClass.name, base.windowClass.name);
-                EXPECT_FALSE(item.title.name.empty());
-            }
-            // A widened button keeps the arrangement: one line, 5 units
-            // apart, View's right edge on the list's.
-            const DialogItem* list = FindItem(dialog, IDC_CERT_LIST);
-            const DialogItem* prompt = FindItem(dialog, IDC_PROMPT);
-            const DialogItem* ok = FindItem(dialog, IDOK);
-            const DialogItem* cancel = FindItem(dialog, IDCANCEL);
-            const DialogItem* view = FindItem(dialog, IDC_VIEW_CERTIFICATE);
-            ASSERT_TRUE(list && prompt && ok && cancel && view);
-            EXPECT_EQ(std::vector<short>({list->x, list->y, list->cx, list->cy}),
-                      std::vector<short>(
-                          {englishList->x, englishList->y, englishList->cx, englishList->cy}));
-            EXPECT_EQ(view->x + view->cx, list->x + list->cx);
-            EXPECT_EQ(cancel->x + cancel->cx + 5, view->x);
-            EXPECT_EQ(ok->x + ok->cx + 5, cancel->x);
-            EXPECT_EQ(std::set<short>({ok->y, cancel->y, view->y}).size(), 1u);
+                SCOPED_TRACE(std::string(translation.tag) + " stored as " + Hex(language));
+                DialogTemplate dialog;
+                ASSERT_TRUE(ReadTemplate(language, &dialog, templateId));
+                EXPECT_EQ(dialog.exStyle, translation.mirrored ? DWORD{WS_EX_LAYOUTRTL} : 0u);
+                EXPECT_EQ(dialog.style, english.style);
+                EXPECT_EQ(dialog.cx, english.cx);
+                EXPECT_EQ(dialog.cy, english.cy);
+                EXPECT_EQ(dialog.pointSize, english.pointSize);
+                EXPECT_EQ(dialog.typeface, english.typeface);
+                EXPECT_FALSE(dialog.caption.empty());
+                ASSERT_EQ(dialog.items.size(), english.items.size());
+                for (size_t i = 0; i < dialog.items.size(); ++i)
+                {
+                    const DialogItem& item = dialog.items[i];
+                    const DialogItem& base = english.items[i];
+                    SCOPED_TRACE("control " + std::to_string(base.id));
+                    EXPECT_EQ(item.id, base.id);
+                    EXPECT_EQ(item.style, base.style);
+                    EXPECT_EQ(item.exStyle, base.exStyle);
+                    EXPECT_EQ(item.windowClass.ordinal, base.windowClass.ordinal);
+                    EXPECT_EQ(item.windowClass.name, base.windowClass.name);
+                    // The search box starts empty.
+                    EXPECT_EQ(item.title.name.empty(), item.id == IDC_SEARCH);
+                }
+                // A widened button keeps the arrangement: one line, 5 units
+                // apart, View's right edge on the list's.
+                const DialogItem* list = FindItem(dialog, IDC_CERT_LIST);
+                const DialogItem* prompt = FindItem(dialog, IDC_PROMPT);
+                const DialogItem* ok = FindItem(dialog, IDOK);
+                const DialogItem* cancel = FindItem(dialog, IDCANCEL);
+                const DialogItem* view = FindItem(dialog, IDC_VIEW_CERTIFICATE);
+                ASSERT_TRUE(list && prompt && ok && cancel && view);
+                EXPECT_EQ(std::vector<short>({list->x, list->y, list->cx, list->cy}),
+                          std::vector<short>(
+                              {englishList->x, englishList->y, englishList->cx, englishList->cy}));
+                EXPECT_EQ(view->x + view->cx, list->x + list->cx);
+                EXPECT_EQ(cancel->x + cancel->cx + 5, view->x);
+                EXPECT_EQ(ok->x + ok->cx + 5, cancel->x);
+                EXPECT_EQ(std::set<short>({ok->y, cancel->y, view->y}).size(), 1u);
+                // The search row spans the list: its label at the list's start,
+                // the box after it to the list's end.
+                const DialogItem* label = FindItem(dialog, IDC_SEARCH_LABEL);
+                const DialogItem* search = FindItem(dialog, IDC_SEARCH);
+                EXPECT_EQ(label != nullptr, templateId == IDD_CHOOSE_CERTIFICATE);
+                if (label != nullptr && search != nullptr)
+                {
+                    EXPECT_EQ(label->x, list->x);
+                    EXPECT_LT(label->x + label->cx, search->x);
+                    EXPECT_EQ(search->x + search->cx, list->x + list->cx);
+                }
 
-            for (UINT id : kStringIds)
-            {
-                std::wstring text;
-                EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
+                for (UINT id : kStringIds)
+                {
+                    std::wstring text;
+                    EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
+                }
+                for (UINT gap : {0u, 5u, 46u, 53u})
+                {
+                    std::wstring text;
+                    EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;
+                }
             }
-            for (UINT gap : {0u, 5u, 46u, 51u})
+            // A language stored twice is the same bytes twice.
+            for (size_t i = 1; i < translation.stored.size(); ++i)
             {
-                std::wstring text;
-                EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;
-            }
-        }
-        // A language stored twice is the same bytes twice.
-        for (size_t i = 1; i < translation.stored.size(); ++i)
-        {
-            SCOPED_TRACE(std::string(translation.tag) + " as " + Hex(translation.stored[i]));
-            const ResourceBytes first =
-                FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, translation.stored[0]);
-            const ResourceBytes copy =
-                FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, translation.stored[i]);
-            ASSERT_EQ(first.size, copy.size);
-            EXPECT_TRUE(std::equal(first.data, first.data + first.size, copy.data));
-            for (UINT block = 1; block <= 4; ++block)
-            {
-                const ResourceBytes a =
-                    FindResourceBytes(kStringType, block, translation.stored[0]);
-                const ResourceBytes b =
-                    FindResourceBytes(kStringType, block, translation.stored[i]);
-                ASSERT_EQ(a.size, b.size) << "block " << block;
-                EXPECT_TRUE(std::equal(a.data, a.data + a.size, b.data)) << "block " << block;
+                SCOPED_TRACE(std::string(translation.tag) + " as " + Hex(translation.stored[i]));
+                const ResourceBytes first =
+                    FindResourceBytes(kDialogType, templateId, translation.stored[0]);
+                const ResourceBytes copy =
+                    FindResourceBytes(kDialogType, templateId, translation.stored[i]);
+                ASSERT_EQ(first.size, copy.size);
+                EXPECT_TRUE(std::equal(first.data, first.data + first.size, copy.data));
+                for (UINT block = 1; block <= 4; ++block)
+                {
+                    const ResourceBytes a =
+                        FindResourceBytes(kStringType, block, translation.stored[0]);
+                    const ResourceBytes b =
+                        FindResourceBytes(kStringType, block, translation.stored[i]);
+                    ASSERT_EQ(a.size, b.size) << "block " << block;
+                    EXPECT_TRUE(std::equal(a.data, a.data + a.size, b.data)) << "block " << block;
+                }
             }
         }
     }
@@ -401,24 +457,92 @@ TEST(Translations, EveryTextFits)
         if (std::string(translation.tag) == "en")
             continue;
         const LANGID language = translation.stored[0];
-        SCOPED_TRACE(std::string(translation.tag) + " at " + std::to_string(dpi) + " DPI");
-        const ResourceBytes bytes = FindResourceBytes(kDialogType, IDD_PICK_CERTIFICATE, language);
-        ASSERT_NE(bytes.data, nullptr);
-        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                                 reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data),
-                                                 nullptr, PlainDialogProc, 0);
-        ASSERT_NE(dialog, nullptr);
-        RECT client = {};
-        GetClientRect(GetDlgItem(dialog, IDC_CERT_LIST), &client);
-        std::vector<std::wstring> titles;
-        std::vector<int> widths;
-        for (const pellavin::ColumnPlan& plan : pellavin::LayoutColumns({}, client.right))
+        for (UINT templateId : kTemplates)
         {
-            titles.push_back(StringOf(language, plan.titleId));
-            widths.push_back(plan.width);
+            SCOPED_TRACE(std::string(translation.tag) + " dialog " + std::to_string(templateId) +
+                         " at " + std::to_string(dpi) + " DPI");
+            const ResourceBytes bytes = FindResourceBytes(kDialogType, templateId, language);
+            ASSERT_NE(bytes.data, nullptr);
+            HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                     reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data),
+                                                     nullptr, PlainDialogProc, 0);
+            ASSERT_NE(dialog, nullptr);
+            RECT client = {};
+            GetClientRect(GetDlgItem(dialog, IDC_CERT_LIST), &client);
+            std::vector<std::wstring> titles;
+            std::vector<int> widths;
+            for (const pellavin::ColumnPlan& plan : pellavin::LayoutColumns({}, client.right))
+            {
+                titles.push_back(StringOf(language, plan.titleId));
+                widths.push_back(plan.width);
+            }
+            ExpectTextsFit(dialog, titles, widths);
+            DestroyWindow(dialog);
         }
-        ExpectTextsFit(dialog, titles, widths);
-        DestroyWindow(dialog);
+    }
+}
+
+// The access keys of every language's chooser template, read from the
+// resources: the search label and View Certificate have one each, OK and
+// Cancel none (Enter and Esc reach them), and no key is used twice.
+TEST(Translations, AccessKeysOfEveryLanguage)
+{
+    struct KeyRule
+    {
+        DWORD id;
+        bool hasKey;
+    };
+    const KeyRule kKeys[] = {
+        {IDC_SEARCH_LABEL, true},
+        {IDC_VIEW_CERTIFICATE, true},
+        {IDOK, false},
+        {IDCANCEL, false},
+    };
+    for (const Translation& translation : kTranslations)
+    {
+        for (LANGID language : translation.stored)
+        {
+            SCOPED_TRACE(std::string(translation.tag) + " stored as " + Hex(language));
+            DialogTemplate dialog;
+            ASSERT_TRUE(ReadTemplate(language, &dialog, IDD_CHOOSE_CERTIFICATE));
+            std::set<std::wstring> used;
+            for (const DialogItem& item : dialog.items)
+            {
+                std::vector<wchar_t> keys;
+                const std::wstring& text = item.title.name;
+                for (size_t i = 0; i + 1 < text.size(); ++i)
+                {
+                    if (text[i] != L'&')
+                        continue;
+                    if (text[i + 1] != L'&')
+                        keys.push_back(text[i + 1]);
+                    ++i; // "&&" is an ampersand shown
+                }
+                const KeyRule* rule = nullptr;
+                for (const KeyRule& r : kKeys)
+                {
+                    if (r.id == item.id)
+                        rule = &r;
+                }
+                SCOPED_TRACE("control " + std::to_string(item.id) + " \"" + Narrow(text) + "\"");
+                if (rule != nullptr)
+                {
+                    EXPECT_EQ(keys.size(), rule->hasKey ? 1u : 0u);
+                }
+                else
+                {
+                    EXPECT_LE(keys.size(), 1u);
+                }
+                for (wchar_t key : keys)
+                {
+                    wchar_t upper[2] = {key, 0};
+                    CharUpperW(upper);
+                    EXPECT_NE(key, L' ') << "a blank is no key";
+                    EXPECT_TRUE(used.insert(upper).second)
+                        << "key " << Narrow(upper) << " used twice";
+                }
+            }
+        }
     }
 }
 
@@ -595,6 +719,136 @@ TEST(UserLanguage, TheDialogShowsTheTranslationStoredForItOrEnglish)
         EXPECT_TRUE(shown);
     }
     DestroyWindow(owner);
+}
+
+// The class library's validation messages (its own string table, beside the
+// chooser's) come in the language the chooser speaks to the same user: what
+// a failed DDX_ or DDV_ loads, with its %1 and %2 still in.
+struct ValidationTexts
+{
+    const char* tag;
+    const wchar_t* wholeNumber; // AFX_IDP_PARSE_INT
+    const wchar_t* range;       // AFX_IDP_PARSE_INT_RANGE
+    const wchar_t* maxChars;    // AFX_IDP_PARSE_STRING_SIZE
+};
+
+const ValidationTexts kValidationTexts[] = {
+    {"en", L"Enter a whole number.", L"Enter a whole number from %1 to %2.",
+     L"Enter no more than %1 characters."},
+    {"de", L"Geben Sie eine ganze Zahl ein.", L"Geben Sie eine ganze Zahl von %1 bis %2 ein.",
+     L"Geben Sie höchstens %1 Zeichen ein."},
+    {"fr", L"Entrez un nombre entier.", L"Entrez un nombre entier compris entre %1 et %2.",
+     L"Entrez %1 caractères au maximum."},
+    {"es", L"Escriba un número entero.", L"Escriba un número entero entre %1 y %2.",
+     L"Escriba como máximo %1 caracteres."},
+    {"it", L"Immettere un numero intero.", L"Immettere un numero intero compreso tra %1 e %2.",
+     L"Immettere al massimo %1 caratteri."},
+    {"pt-BR", L"Digite um número inteiro.", L"Digite um número inteiro entre %1 e %2.",
+     L"Digite no máximo %1 caracteres."},
+    {"pl", L"Wprowadź liczbę całkowitą.", L"Wprowadź liczbę całkowitą z zakresu od %1 do %2.",
+     L"Liczba znaków nie może przekraczać %1."},
+    {"ru", L"Введите целое число.", L"Введите целое число от %1 до %2.",
+     L"Число символов не должно превышать %1."},
+    {"ja", L"整数を入力してください。", L"%1 から %2 までの整数を入力してください。",
+     L"%1 文字以内で入力してください。"},
+    {"zh-CN", L"请输入整数。", L"请输入 %1 到 %2 之间的整数。", L"请输入不超过 %1 个字符。"},
+    {"ar", L"أدخل عددًا صحيحًا.", L"أدخل عددًا صحيحًا من %1 إلى %2.",
+     L"يجب ألا يزيد عدد الأحرف على %1."},
+};
+
+TEST(UserLanguage, TheClassLibrarysValidationMessagesSpeakTheDialogsLanguage)
+{
+    const UiLanguage* row = RunLanguage();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(GetUserDefaultUILanguage(), row->uiLanguage);
+    const Translation* translation = FindStoredAs(row->shown);
+    ASSERT_NE(translation, nullptr);
+    const ValidationTexts* texts = nullptr;
+    for (const ValidationTexts& candidate : kValidationTexts)
+    {
+        if (std::string(candidate.tag) == translation->tag)
+            texts = &candidate;
+    }
+    ASSERT_NE(texts, nullptr) << "no validation texts for " << translation->tag;
+    SCOPED_TRACE(std::string(row->locale) + ", expecting " + texts->tag);
+    const struct
+    {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        {AFX_IDP_PARSE_INT, texts->wholeNumber},
+        {AFX_IDP_PARSE_INT_RANGE, texts->range},
+        {AFX_IDP_PARSE_STRING_SIZE, texts->maxChars},
+    };
+    for (const auto& c : cases)
+    {
+        CString strLoaded;
+        EXPECT_TRUE(strLoaded.LoadString(c.id)) << c.id;
+        // A narrow build gets them through the code page, as CString does.
+        EXPECT_EQ(strLoaded, CString(c.text)) << c.id;
+    }
+}
+
+// The ready-made chooser resized under the user's language: in a mirrored
+// dialog the list grows towards the left, as read, and the buttons keep to
+// the bottom left corner, their screen distance to it unchanged.
+TEST(UserLanguage, TheChooserResizesInTheDirectionItIsRead)
+{
+    const UiLanguage* row = RunLanguage();
+    ASSERT_NE(row, nullptr);
+    const Translation* translation = FindStoredAs(row->shown);
+    ASSERT_NE(translation, nullptr);
+    const bool mirrored = translation->mirrored;
+    SCOPED_TRACE(std::string(row->locale) + (mirrored ? ", mirrored" : ""));
+    pellavin::test::UniqueStore store = MakeMemoryStore({"eku-server-client"});
+    {
+        CPellavinFilterDlg dlg;
+        dlg.m_hStore = store.get();
+        bool shown = false;
+        ShowDialog(
+            dlg,
+            [&](HWND dialog, HWND list)
+            {
+                shown = true;
+                EXPECT_EQ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, mirrored);
+                const RECT window = ScreenRect(dialog);
+                const RECT listBefore = ScreenRect(list);
+                std::vector<RECT> before;
+                for (int id : kButtons)
+                    before.push_back(ScreenRect(GetDlgItem(dialog, id)));
+                const int dx = 100;
+                const int dy = 60;
+                SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + dx,
+                             window.bottom - window.top + dy,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                const RECT after = ScreenRect(dialog);
+                ASSERT_EQ(after.right - after.left, window.right - window.left + dx);
+                const RECT listAfter = ScreenRect(list);
+                EXPECT_EQ(listAfter.right - listAfter.left,
+                          listBefore.right - listBefore.left + dx);
+                EXPECT_EQ(listAfter.bottom - listAfter.top,
+                          listBefore.bottom - listBefore.top + dy);
+                // The list's start stays where reading starts.
+                EXPECT_EQ(LeadingEdge(listAfter, mirrored) - LeadingEdge(after, mirrored),
+                          LeadingEdge(listBefore, mirrored) - LeadingEdge(window, mirrored));
+                for (size_t i = 0; i < before.size(); ++i)
+                {
+                    SCOPED_TRACE("button " + std::to_string(kButtons[i]));
+                    const RECT now = ScreenRect(GetDlgItem(dialog, kButtons[i]));
+                    EXPECT_EQ(TrailingEdge(after, mirrored) - TrailingEdge(now, mirrored),
+                              TrailingEdge(window, mirrored) - TrailingEdge(before[i], mirrored));
+                    EXPECT_EQ(after.bottom - now.bottom, window.bottom - before[i].bottom);
+                }
+                // The grip in the corner that reading ends at.
+                const RECT grip = ScreenRect(GetDlgItem(dialog, IDC_SIZE_GRIP));
+                RECT client = {};
+                GetClientRect(dialog, &client);
+                MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+                EXPECT_EQ(TrailingEdge(grip, mirrored), TrailingEdge(client, mirrored));
+                EXPECT_EQ(grip.bottom, client.bottom);
+            });
+        EXPECT_TRUE(shown);
+    }
 }
 
 } // namespace

@@ -184,47 +184,66 @@ String JoinPurposeNames(const std::vector<String>& names, const String& separato
     return text;
 }
 
+// ... and as the ready-made chooser builds it: only the names it shows.
+template <typename String>
+String JoinShownPurposeNames(const std::vector<String>& names, const String& separator)
+{
+    String text;
+    for (const String& name : names)
+        pellavin::AppendShownPurposeName(text, separator, name);
+    return text;
+}
+
 struct JoinCase
 {
     const char* what;
     std::vector<std::string> names; // an identifier without a name gives ""
     std::string separator;
     std::string expected;
+    std::string shown; // as the ready-made chooser joins them
 };
 
 const JoinCase kJoinCases[] = {
     {"two names in certificate order",
      {"Server Authentication", "Client Authentication"},
      ",",
+     "Server Authentication,Client Authentication",
      "Server Authentication,Client Authentication"},
     {"the same two reversed stay reversed: no sorting",
      {"Client Authentication", "Server Authentication"},
      ",",
+     "Client Authentication,Server Authentication",
      "Client Authentication,Server Authentication"},
-    {"an unnamed identifier alone gives an empty cell", {""}, ",", ""},
+    {"an unnamed identifier alone gives an empty cell", {""}, ",", "", ""},
     {"an unnamed identifier between two keeps both separators",
      {"Server Authentication", "", "Client Authentication"},
      ",",
-     "Server Authentication,,Client Authentication"},
+     "Server Authentication,,Client Authentication",
+     "Server Authentication,Client Authentication"},
     {"an unnamed identifier first: the text begins with the separator",
      {"", "Server Authentication"},
      ",",
-     ",Server Authentication"},
+     ",Server Authentication",
+     "Server Authentication"},
     {"an unnamed identifier last: the text ends with the separator",
      {"Server Authentication", ""},
      ",",
-     "Server Authentication,"},
+     "Server Authentication,",
+     "Server Authentication"},
     {"a repeated identifier repeats its name",
      {"Code Signing", "Code Signing"},
      ",",
+     "Code Signing,Code Signing",
      "Code Signing,Code Signing"},
     {"an empty separator joins with nothing",
      {"Server Authentication", "Client Authentication"},
      "",
+     "Server AuthenticationClient Authentication",
      "Server AuthenticationClient Authentication"},
     {"a longer separator is used as it is, no blank added",
      {"Code Signing", "Secure Email"},
      "; ",
+     "Code Signing; Secure Email",
      "Code Signing; Secure Email"},
 };
 
@@ -244,6 +263,8 @@ TEST(PurposeJoining, Cases)
         for (const std::string& name : c.names)
             names.push_back(Widen(name));
         EXPECT_EQ(Widen(c.expected), JoinPurposeNames(names, Widen(c.separator)));
+        EXPECT_EQ(c.shown, JoinShownPurposeNames(c.names, c.separator));
+        EXPECT_EQ(Widen(c.shown), JoinShownPurposeNames(names, Widen(c.separator)));
     }
 }
 
@@ -467,16 +488,42 @@ const FitCase kFitCases[] = {
      400,
      0,
      {210, 80, 110}},
-    {"too wide: two wide columns end level, the odd pixel to the left one",
-     {{300, 60}, {250, 60}, {80, 60}},
-     401,
+    {"too wide: the identifying column keeps half the room, the others level, the odd pixel "
+     "to the left one",
+     {{300, 60}, {250, 60}, {250, 60}, {80, 60}},
+     481,
      0,
-     {161, 160, 80}},
-    {"a column cut down to its title, no further, before the others give way",
+     {240, 81, 80, 80}},
+    {"too wide: the identifying column whole before any other keeps more than its title",
+     {{180, 60}, {250, 60}, {200, 110}, {90, 90}, {70, 75}},
+     600,
+     0,
+     {180, 128, 127, 90, 75}},
+    {"too wide: the identifying column cut at half the room when the others cannot fit",
      {{500, 200}, {300, 60}, {60, 60}},
      420,
      0,
-     {200, 160, 60}},
+     {210, 150, 60}},
+    {"too wide: the identifying column takes what the others leave beyond half the room",
+     {{600, 60}, {60, 60}, {40, 30}},
+     500,
+     0,
+     {400, 60, 40}},
+    {"the identifying column elsewhere: the favour goes with it",
+     {{250, 60}, {180, 60}, {200, 110}},
+     400,
+     1,
+     {110, 180, 110}},
+    {"the identifying column's half never takes the others' titles",
+     {{500, 60}, {300, 150}, {300, 150}},
+     400,
+     0,
+     {100, 150, 150}},
+    {"no identifying column: the widest give way first",
+     {{300, 60}, {250, 60}, {80, 60}},
+     401,
+     -1,
+     {161, 160, 80}},
     {"titles alone too wide: the widest titles are cut",
      {{500, 200}, {300, 150}, {60, 60}},
      300,
@@ -498,8 +545,8 @@ TEST(ColumnFitting, Cases)
 }
 
 // Whatever the needs, nothing is wider than the room (no horizontal scroll
-// bar), nothing is cut that could fit, and a cut column keeps its title while
-// the titles fit.
+// bar), nothing is cut that could fit, a cut column keeps its title while the
+// titles fit, and the identifying column is favoured.
 TEST(ColumnFitting, NeverWiderThanTheRoomAndCutsOnlyWhatMust)
 {
     unsigned seed = 12345;
@@ -542,16 +589,30 @@ TEST(ColumnFitting, NeverWiderThanTheRoomAndCutsOnlyWhatMust)
             }
         }
         EXPECT_EQ(sum, wanted > room ? room : std::max<std::int64_t>(room, wanted));
-        // A column cut below what it may keep (its want while the titles fit, else its
-        // title) is at least as wide as any column above its floor: the widest give way
-        // first.
-        for (std::size_t i = 0; i < widths.size(); ++i)
+        // While the titles fit, the identifying column (0) is cut below its want only
+        // to half the room or to what the others' titles leave; and no other column
+        // keeps more than its title while it is cut further.
+        const std::int32_t want0 = std::max(needs[0].content, needs[0].title);
+        if (titles <= room && widths[0] < want0)
+        {
+            const std::int64_t otherTitles = titles - needs[0].title;
+            EXPECT_GE(widths[0], std::min<std::int64_t>(room / 2, room - otherTitles));
+            if (widths[0] < room / 2)
+            {
+                for (std::size_t j = 1; j < widths.size(); ++j)
+                    EXPECT_EQ(widths[j], needs[j].title) << "column " << j;
+            }
+        }
+        // Among the others, a column cut below what it may keep (its want while the
+        // titles fit, else its title) is at least as wide as any column above its
+        // floor: the widest give way first (all columns alike once titles are cut).
+        for (std::size_t i = titles <= room ? 1 : 0; i < widths.size(); ++i)
         {
             const std::int32_t keep =
                 titles <= room ? std::max(needs[i].content, needs[i].title) : needs[i].title;
             if (widths[i] >= keep)
                 continue;
-            for (std::size_t j = 0; j < widths.size(); ++j)
+            for (std::size_t j = titles <= room ? 1 : 0; j < widths.size(); ++j)
             {
                 const std::int32_t floor = titles <= room ? needs[j].title : 0;
                 if (widths[j] > floor)

@@ -12,17 +12,20 @@ std::vector<ResourceEntry> ExpectedInventory()
 {
     std::vector<ResourceEntry> entries = {
         // The component's: row icon, the ready-made chooser's row icons at four
-        // sizes, selection dialog, four string blocks (0-63).
+        // sizes, the selection dialogs of both choosers, four string blocks (0-63).
         {"#2", "#130", kEnglishIreland},
         {"#2", "#131", kEnglishIreland},
         {"#2", "#132", kEnglishIreland},
         {"#2", "#133", kEnglishIreland},
         {"#2", "#134", kEnglishIreland},
         {"#5", "#129", kEnglishIreland},
+        {"#5", "#135", kEnglishIreland},
         {"#6", "#1", kEnglishIreland},
         {"#6", "#2", kEnglishIreland},
         {"#6", "#3", kEnglishIreland},
         {"#6", "#4", kEnglishIreland},
+        // The class library's: its validation messages (0xF110 on).
+        {"#6", "#3858", kEnglishIreland},
         // The host's: main dialog, icon group and its images, manifest.
         {"#5", "#102", kEnglishIreland},
         {"#14", "#128", kEnglishIreland},

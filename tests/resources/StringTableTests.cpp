@@ -71,6 +71,8 @@ const ExpectedString kStrings[] = {
     {48, "CSP Signature"},
     {49, "Microsoft DRM EKU"},
     {50, "Kernel Mode Code Signing"},
+    {51, "Type to search the certificates"},
+    {52, "No certificate matches the search."},
 };
 
 constexpr UINT kBlocks = 4; // strings 0 to 63, sixteen to a block
@@ -181,7 +183,8 @@ TEST(StringTable, LoadsByNumber)
     }
 }
 
-// The table's invariants: 48 entries, the purpose names 8 to 50 without 46.
+// The table's invariants: 50 entries, the purpose names 8 to 50 without 46,
+// and the ready-made chooser's 51 and 52.
 TEST(StringTable, TableCoversThePurposeNumbersOnce)
 {
     std::map<UINT, int> seen;
@@ -193,7 +196,7 @@ TEST(StringTable, TableCoversThePurposeNumbersOnce)
     {
         EXPECT_EQ(seen[id], id == 46 ? 0 : 1) << "string " << id;
     }
-    EXPECT_EQ(std::size(kStrings), 48u);
+    EXPECT_EQ(std::size(kStrings), 50u);
 }
 
 } // namespace
