@@ -416,3 +416,26 @@ TEST(ChooserMemory, LandsWhereTheApplicationsSettingsGoAndIsForgottenWhole)
 }
 
 } // namespace
+
+namespace
+{
+
+// A narrow and a wide build of one program name a key's section alike: the
+// key in UTF-8, escaped, whatever the build's character set.
+TEST(ChooserMemory, AKeyNamesOneSectionInEitherCharacterSet)
+{
+    CMemoryApp app(true);
+    MemoryStore memory;
+    CPellavinFilterDlg dlg;
+    dlg.m_hStore = memory.store.get();
+#ifdef _UNICODE
+    dlg.m_strRememberKey = L"Zo\u00EB";
+#else
+    dlg.m_strRememberKey = "Zo\xEB"; // the ANSI code page's e with diaeresis
+#endif
+    ASSERT_EQ(ShowDialogWithSteps(dlg, {[](HWND, HWND) { return true; }}, IDOK), IDOK);
+    EXPECT_EQ(
+        app.GetProfileString(_T("Pellavin Chooser\\Zo%C3%AB"), _T("Certificates")).GetLength(), 40);
+}
+
+} // namespace
