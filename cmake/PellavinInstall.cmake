@@ -37,6 +37,7 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/component/PellavinDlg.h"
     "${PROJECT_SOURCE_DIR}/component/PellavinFilterDlg.h"
     "${PROJECT_SOURCE_DIR}/component/PurposeTable.h"
+    "${PROJECT_SOURCE_DIR}/component/RememberedChoice.h"
     "${PROJECT_SOURCE_DIR}/component/resource.h"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/pellavin")
 

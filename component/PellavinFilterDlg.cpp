@@ -10,6 +10,7 @@
 #include <tchar.h>
 
 #include "CellTexts.h"
+#include "ChoiceMemory.h"
 #include "ColumnFitter.h"
 #include "DialogRules.h"
 
@@ -110,7 +111,7 @@ CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
       m_bBroughtToFront(false), m_pFolder(new pellavin::CaseFolder),
       m_pFitter(new pellavin::ColumnFitter), m_bOwnerData(false), m_bServingSample(false),
-      m_hSearch(NULL)
+      m_hSearch(NULL), m_bHasRememberedSize(false), m_rememberedSize()
 {
     // Template 129 with a search row: the base's controls keep their numbers.
     m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
@@ -350,6 +351,7 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     // part.
     for (std::size_t i = m_rows.EntryCount(); i < m_certificates.size(); ++i)
         AddEntry(m_certificates[i], m_selected[i]);
+    RestoreRememberedChoice();
     {
         pellavin::RedrawSuspended suspended(m_wndList);
         ShowRows();
@@ -376,6 +378,7 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     m_layout.FitWorkArea(hOwner != NULL && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner) ? hOwner
                                                                                             : NULL);
+    RestoreRememberedSize();
     if (SameRect(made, now))
         PlaceOverOwner();
     // The list starts with the focus, on its selected row, as in the base;
@@ -733,7 +736,101 @@ void CPellavinFilterDlg::OnOK()
     // Enter with no row selected chooses nothing, as the disabled OK does.
     if (m_wndList.m_hWnd != NULL && m_wndList.GetSelectedCount() == 0)
         return;
-    CPellavinDlg::OnOK();
+    // As CDialog::OnOK, remembering the choice only once it stands.
+    if (!UpdateData(TRUE))
+        return;
+    RememberChoice();
+    EndDialog(IDOK);
+}
+
+void CPellavinFilterDlg::ForgetRemembered(LPCTSTR lpszKey)
+{
+    pellavin::ForgetRememberedChoice(lpszKey);
+}
+
+void CPellavinFilterDlg::RestoreRememberedChoice()
+{
+    m_bHasRememberedSize = false;
+    if (m_strRememberKey.IsEmpty())
+        return;
+    const pellavin::RememberedChoice remembered = pellavin::ReadRememberedChoice(m_strRememberKey);
+    m_bHasRememberedSize = remembered.hasSize;
+    m_rememberedSize = remembered.size;
+    if (m_pPreselected != NULL || remembered.certificates.empty() ||
+        m_rows.EntryCount() != m_certificates.size())
+        return;
+    // Certificates gone, expired out of the list or filtered away are not
+    // among the entries and pass without a word.
+    std::vector<std::size_t> found;
+    for (std::size_t entry = 0; entry < m_certificates.size(); ++entry)
+    {
+        pellavin::Thumbprint thumbprint{};
+        if (pellavin::GetThumbprint(m_certificates[entry], thumbprint) &&
+            std::find(remembered.certificates.begin(), remembered.certificates.end(), thumbprint) !=
+                remembered.certificates.end())
+            found.push_back(entry);
+        if (!found.empty() && !IsOptionSet(m_bMultiSelect))
+            break;
+    }
+    if (found.empty())
+        return;
+    for (std::size_t entry = 0; entry < m_rows.EntryCount(); ++entry)
+        m_rows.Select(entry, false);
+    for (std::size_t entry : found)
+        m_rows.Select(entry, true);
+}
+
+void CPellavinFilterDlg::RestoreRememberedSize()
+{
+    if (!m_bHasRememberedSize)
+        return;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    HDC hScreen = ::GetDC(NULL);
+    const int dpi = hScreen != NULL ? ::GetDeviceCaps(hScreen, LOGPIXELSY) : 0;
+    if (hScreen != NULL)
+        ::ReleaseDC(NULL, hScreen);
+    const SIZE minimum = m_layout.GetMinimumSize();
+    const RECT& work = monitor.rcWork;
+    const pellavin::Extent size = pellavin::FitRememberedSize(
+        m_rememberedSize, static_cast<std::uint32_t>(dpi > 0 ? dpi : 96), {minimum.cx, minimum.cy},
+        {work.right - work.left, work.bottom - work.top});
+    ::SetWindowPos(m_hWnd, NULL, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPellavinFilterDlg::RememberChoice()
+{
+    if (m_strRememberKey.IsEmpty() || m_wndList.m_hWnd == NULL ||
+        m_rows.EntryCount() != m_certificates.size())
+        return;
+    CaptureSelection();
+    pellavin::RememberedChoice choice;
+    for (std::size_t entry = 0; entry < m_certificates.size(); ++entry)
+    {
+        pellavin::Thumbprint thumbprint{};
+        if (m_rows.IsSelected(entry) &&
+            pellavin::GetThumbprint(m_certificates[entry], thumbprint) &&
+            choice.certificates.size() < pellavin::kMaxRememberedCertificates)
+            choice.certificates.push_back(thumbprint);
+    }
+    // The size it was left at, not a maximised one.
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    HDC hScreen = ::GetDC(NULL);
+    const int dpi = hScreen != NULL ? ::GetDeviceCaps(hScreen, LOGPIXELSY) : 0;
+    if (hScreen != NULL)
+        ::ReleaseDC(NULL, hScreen);
+    if (::GetWindowPlacement(m_hWnd, &placement) && dpi > 0)
+    {
+        const RECT& normal = placement.rcNormalPosition;
+        choice.size = {normal.right - normal.left, normal.bottom - normal.top,
+                       static_cast<std::uint32_t>(dpi)};
+        choice.hasSize = choice.size.width > 0 && choice.size.height > 0;
+    }
+    pellavin::WriteRememberedChoice(m_strRememberKey, choice);
 }
 
 void CPellavinFilterDlg::OnUpdateOK(CCmdUI* pCmdUI)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ChooserRows.h"
+#include "RememberedChoice.h"
 
 namespace pellavin
 {
@@ -54,6 +55,18 @@ public:
     // identifiers such as szOID_PKIX_KP_CLIENT_AUTH); empty: any purpose. A
     // certificate without usage information allows every purpose.
     std::vector<std::string> m_purposes;
+
+    // Remembering, off while empty: with a key, OK stores the chosen
+    // certificates (by SHA-1 thumbprint) and the dialog's size in the
+    // application's profile (the registry after CWinApp::SetRegistryKey, its
+    // INI file otherwise), in a section of the chooser's own for the key; the
+    // next showing with the key selects those still listed, unless the
+    // caller preselected one, and opens at that size. Cancel stores nothing.
+    // Keys are compared without regard to case, as profile sections are.
+    CString m_strRememberKey;
+    // Removes what was remembered under the key, for a settings page's
+    // "forget my choices". Nothing happens without an application object.
+    static void ForgetRemembered(LPCTSTR lpszKey);
 
     // The tests behind the filters, for derived classes that filter further.
     // Whether the certificate is valid at this moment (UTC).
@@ -135,6 +148,12 @@ private:
     using Text = std::basic_string<TCHAR>;
 
     bool IsListed(PCCERT_CONTEXT pCertificate) const;
+    // Selects the remembered certificates still listed, where nothing was
+    // preselected, and notes the remembered size for the showing.
+    void RestoreRememberedChoice();
+    // Opens at the remembered size, within the minimum and the work area.
+    void RestoreRememberedSize();
+    void RememberChoice();
     bool CreateRowImages(CImageList& images) const;
     // Adds an entry with the chooser's cells for a certificate already in
     // m_certificates, and notes how wide its texts are.
@@ -162,4 +181,7 @@ private:
     // While the margins are measured the list shows one sample row.
     bool m_bServingSample;
     HWND m_hSearch; // not owned: the search box of the template, or null
+    // The size remembered under m_strRememberKey, for this showing.
+    bool m_bHasRememberedSize;
+    pellavin::RememberedSize m_rememberedSize;
 };

@@ -77,8 +77,7 @@ void CClientCertMainDlg::OnChoose()
             PCCERT_CONTEXT pChosen = dlg.GetNextSelectedCertificate(nPosition);
             if (pChosen != NULL)
             {
-                m_strResult.Format(IDS_RESULT_CHOSEN,
-                                   CClientCertDlg::GetSubjectName(pChosen).GetString());
+                m_strResult.Format(IDS_RESULT_CHOSEN, CClientCertDlg::GetSubjectName(pChosen));
                 CertFreeCertificateContext(pChosen);
             }
             else
