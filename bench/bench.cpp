@@ -452,6 +452,29 @@ void Bench::Record(const FloorTimes& t, int kind, int sizeIndex, bool record)
     s.painting.push_back(t.firstIdle - t.painting);
 }
 
+// The purposes cell as the ready-made chooser joins it: only the names it
+// shows, with no empty entry between two separators.
+TString NamedOnly(const TString& text)
+{
+    TCHAR separator[16] = _T("");
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, separator, 16) == 0 || separator[0] == 0)
+        return text;
+    const TString sep(separator);
+    TString joined;
+    std::size_t begin = 0;
+    for (;;)
+    {
+        const std::size_t end = text.find(sep, begin);
+        const TString piece =
+            text.substr(begin, end == TString::npos ? TString::npos : end - begin);
+        if (!piece.empty())
+            joined += (joined.empty() ? TString() : sep) + piece;
+        if (end == TString::npos)
+            return joined;
+        begin = end + sep.size();
+    }
+}
+
 // The floor is only a floor if it shows what the choosers show: every cell of
 // 1,000 rows is compared once.
 void Bench::CompareCells()
@@ -459,7 +482,10 @@ void Bench::CompareCells()
     std::vector<TString> floorCells;
     OpenFloorWindow(m_stores[kSmall].get(), nullptr, &floorCells);
     CompareCellsOf<CTimedPellavinDlg>(kDialog, floorCells);
-    CompareCellsOf<CTimedFilterDlg>(kFilter, floorCells);
+    std::vector<TString> namedOnly = floorCells;
+    for (std::size_t i = 2; i < namedOnly.size(); i += kColumns)
+        namedOnly[i] = NamedOnly(namedOnly[i]);
+    CompareCellsOf<CTimedFilterDlg>(kFilter, namedOnly);
 }
 
 template <class TDialog>

@@ -171,7 +171,7 @@ int ColumnFitter::MeasureText(const CString& text)
     return width;
 }
 
-void ColumnFitter::Fit(CListCtrl& list)
+void ColumnFitter::Fit(CListCtrl& list, int nArrowColumn)
 {
     HWND hHeader = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
     const int columns =
@@ -197,7 +197,11 @@ void ColumnFitter::Fit(CListCtrl& list)
             list.SendMessage(LVM_SETCOLUMNWIDTH, i, MAKELPARAM(LVSCW_AUTOSIZE, 0));
             content = static_cast<int>(list.SendMessage(LVM_GETCOLUMNWIDTH, i));
         }
-        const int title = i < static_cast<int>(m_titleWidths.size()) ? m_titleWidths[i] : 0;
+        int title = i < static_cast<int>(m_titleWidths.size()) ? m_titleWidths[i] : 0;
+        // The header draws the arrow after the title with a margin before
+        // it; an arrow is no wider than a small icon.
+        if (i == nArrowColumn && title > 0)
+            title += ::GetSystemMetrics(SM_CXSMICON) + 3 * ::GetSystemMetrics(SM_CXEDGE);
         needs.push_back({content, title});
     }
 

@@ -51,7 +51,9 @@ public:
     // resize measures no row) when they are of every row the list can hold:
     // no more rows than were noted, as after a search. Otherwise, or when
     // measuring failed, the list measures.
-    void Fit(CListCtrl& list);
+    // nArrowColumn, when not -1, shows the header's sort arrow, which its
+    // title needs room for too.
+    void Fit(CListCtrl& list, int nArrowColumn = -1);
     // Frees the DC measuring holds; the widths measured stay.
     void End();
 

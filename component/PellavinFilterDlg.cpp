@@ -365,10 +365,7 @@ BOOL CPellavinFilterDlg::OnInitDialog()
         ShowRows();
         FitColumns();
     }
-    // Scrolled to once the list redraws again: with redrawing off it does not scroll.
-    const int focused = m_wndList.GetNextItem(-1, LVNI_FOCUSED);
-    if (focused >= 0)
-        m_wndList.EnsureVisible(focused, FALSE);
+    ScrollToFocus();
     m_pFitter->End();
     if (m_hSearch != NULL)
     {
@@ -500,7 +497,13 @@ void CPellavinFilterDlg::SetEntryText(int nEntry, pellavin::Column column, const
 
 void CPellavinFilterDlg::FitColumns()
 {
-    m_pFitter->Fit(m_wndList);
+    int arrow = -1;
+    for (std::size_t i = 0; i < m_subItemColumns.size(); ++i)
+    {
+        if (m_subItemColumns[i] == m_rows.SortColumn())
+            arrow = static_cast<int>(i);
+    }
+    m_pFitter->Fit(m_wndList, arrow);
 }
 
 void CPellavinFilterDlg::SetRowCount(int nRows)
@@ -574,7 +577,14 @@ void CPellavinFilterDlg::OnChangeSearch()
     query.ReleaseBuffer();
     const CString folded = m_pFolder->Fold(query);
     m_rows.Search(Text(folded.GetString(), folded.GetLength()));
-    ShowRows();
+    // Fewer rows may need no vertical scroll bar, more may: the columns
+    // share the width the list now has, from the widths measured once.
+    {
+        pellavin::RedrawSuspended suspended(m_wndList);
+        ShowRows();
+        FitColumns();
+    }
+    ScrollToFocus();
 }
 
 void CPellavinFilterDlg::OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult)
@@ -590,8 +600,22 @@ void CPellavinFilterDlg::OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult)
     const bool ascending = m_rows.SortColumn() != column || !m_rows.SortsAscending();
     CaptureSelection();
     m_rows.Sort(column, ascending);
-    ShowRows();
-    SetSortArrow();
+    {
+        pellavin::RedrawSuspended suspended(m_wndList);
+        ShowRows();
+        SetSortArrow();
+        // The sorted column's title makes room for the arrow.
+        FitColumns();
+    }
+    ScrollToFocus();
+}
+
+// A list whose redrawing is off does not scroll, so this comes after.
+void CPellavinFilterDlg::ScrollToFocus()
+{
+    const int focused = m_wndList.GetNextItem(-1, LVNI_FOCUSED);
+    if (focused >= 0)
+        m_wndList.EnsureVisible(focused, FALSE);
 }
 
 // An owner-data list finds nothing itself: typing letters into it (and

@@ -165,6 +165,7 @@ private:
     // back into the model before the rows change.
     void ShowRows();
     void CaptureSelection();
+    void ScrollToFocus();
     void SetRowCount(int nRows);
     void SetSortArrow();
     void DrawSelectedIcon(const NMLVCUSTOMDRAW& draw, int nEntry);
