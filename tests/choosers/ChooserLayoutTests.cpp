@@ -333,6 +333,65 @@ TEST(ChooserResizing, ColumnsFollowTheWidthsMeasuredAtOpening)
     EXPECT_EQ(back, opening);
 }
 
+// A search that leaves too few rows for a scroll bar, or one that brings it
+// back, and a sort: the columns always add up to the list's width, with no
+// strip beside the last one where the scroll bar was.
+TEST(ChooserResizing, ColumnsFillTheListAfterASearchAndASort)
+{
+    UniqueStore store = MakeMemoryStore();
+    for (BYTE i = 0; i < 30; ++i)
+    {
+        CertificateFields fields;
+        const std::wstring name = L"Person " + std::to_wstring(i);
+        fields.subject.commonName = name.c_str();
+        fields.issuer.commonName = L"Example CA";
+        fields.serial = {static_cast<BYTE>(i + 1), 0x34};
+        fields.notAfter.wYear = 2040;
+        fields.notAfter.wMonth = 1;
+        fields.notAfter.wDay = static_cast<WORD>(i % 28 + 1);
+        const std::vector<BYTE> der = EncodeCertificate(fields);
+        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
+                                         static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
+                                         nullptr);
+    }
+    auto sum = [](const std::vector<int>& widths)
+    {
+        int total = 0;
+        for (int width : widths)
+            total += width;
+        return total;
+    };
+    auto clientWidth = [](HWND list)
+    {
+        RECT client = {};
+        GetClientRect(list, &client);
+        return static_cast<int>(client.right - client.left);
+    };
+    CPellavinFilterDlg dlg;
+    dlg.m_hStore = store.get();
+    ShowDialog(
+        dlg,
+        [&](HWND dialog, HWND list)
+        {
+            EXPECT_EQ(sum(ColumnWidths(list)), clientWidth(list)) << "at opening";
+            SetWindowTextA(GetDlgItem(dialog, IDC_SEARCH), "person 7");
+            EXPECT_EQ(ItemCount(list), 1);
+            EXPECT_EQ(sum(ColumnWidths(list)), clientWidth(list)) << "one row left";
+            SetWindowTextA(GetDlgItem(dialog, IDC_SEARCH), "");
+            EXPECT_EQ(ItemCount(list), 30);
+            EXPECT_EQ(sum(ColumnWidths(list)), clientWidth(list)) << "every row back";
+            NMLISTVIEW click = {};
+            click.hdr.hwndFrom = list;
+            click.hdr.idFrom = IDC_CERT_LIST;
+            click.hdr.code = LVN_COLUMNCLICK;
+            click.iItem = -1;
+            click.iSubItem = 4;
+            SendMessage(dialog, WM_NOTIFY, IDC_CERT_LIST, reinterpret_cast<LPARAM>(&click));
+            EXPECT_EQ(sum(ColumnWidths(list)), clientWidth(list)) << "sorted";
+        },
+        CloseBy::CancelButton);
+}
+
 // The first showing fits the work area of its monitor: at 192 DPI on a
 // 1024 x 768 screen the template is wider than that, and it opens shrunk,
 // on the screen, its list scrolling rather than any control running off.
