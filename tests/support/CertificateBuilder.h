@@ -18,6 +18,14 @@ struct NameFields
     std::wstring commonName; // otherwise one CN, UTF8String; may hold NULs
 };
 
+// A subject public key as the certificate holds it.
+struct PublicKeyFields
+{
+    std::string algorithm;        // identifier, e.g. szOID_RSA_RSA; empty: the default key
+    std::vector<BYTE> parameters; // DER of the algorithm's parameters; empty: none
+    std::vector<BYTE> key;        // the bits of subjectPublicKey
+};
+
 struct CertificateFields
 {
     NameFields subject;
@@ -26,6 +34,7 @@ struct CertificateFields
     SYSTEMTIME notAfter = {}; // UTC; CryptoAPI picks UTCTime for 1950-2049
     bool usageExtension = false;
     std::vector<std::string> usages; // the extension's identifiers, in order
+    PublicKeyFields publicKey;       // without an algorithm: a P-256 key
 };
 
 // The DER of the certificate, or no bytes (and a test failure) when CryptoAPI
