@@ -217,3 +217,60 @@ ValidityInWords DescribeValidity(std::uint64_t notBefore, std::uint64_t notAfter
 }
 
 } // namespace pellavin
+
+namespace pellavin
+{
+
+// ---- Plural forms
+
+PluralRule PluralRuleNamed(const std::string& name)
+{
+    if (name == "fr" || name == "pt-BR")
+        return PluralRule::ZeroOneOther;
+    if (name == "ja" || name == "zh-CN")
+        return PluralRule::Single;
+    if (name == "ru")
+        return PluralRule::Russian;
+    if (name == "pl")
+        return PluralRule::Polish;
+    if (name == "ar")
+        return PluralRule::Arabic;
+    return PluralRule::OneOther;
+}
+
+std::size_t PluralFormIndex(PluralRule rule, long long count)
+{
+    const unsigned long long n = count < 0 ? 0ull - static_cast<unsigned long long>(count)
+                                           : static_cast<unsigned long long>(count);
+    const unsigned long long ten = n % 10;
+    const unsigned long long hundred = n % 100;
+    const bool fewEnding = ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14);
+    switch (rule)
+    {
+    case PluralRule::OneOther:
+        return n == 1 ? 0 : 1;
+    case PluralRule::ZeroOneOther:
+        return n <= 1 ? 0 : 1;
+    case PluralRule::Single:
+        return 0;
+    case PluralRule::Russian:
+        if (ten == 1 && hundred != 11)
+            return 0;
+        return fewEnding ? 1 : 2;
+    case PluralRule::Polish:
+        if (n == 1)
+            return 0;
+        return fewEnding ? 1 : 2;
+    case PluralRule::Arabic:
+        if (n <= 2)
+            return static_cast<std::size_t>(n);
+        if (hundred >= 3 && hundred <= 10)
+            return 3;
+        if (hundred >= 11)
+            return 4;
+        return 5;
+    }
+    return 0;
+}
+
+} // namespace pellavin

@@ -1,7 +1,7 @@
 // What the ready-made chooser says about its certificates beyond their cells:
 // why some are not listed, what tells look-alike rows apart, and where each
 // stands in time. Plain values only, so that the rules run without a window.
-// Internal to the component: not installed.
+// Installed, since the chooser's header holds its tally.
 #pragma once
 
 #include <array>
@@ -214,5 +214,50 @@ struct ValidityInWords
 // for 30); soonDays 0 or less turns that off.
 ValidityInWords DescribeValidity(std::uint64_t notBefore, std::uint64_t notAfter, std::uint64_t now,
                                  std::int32_t soonDays);
+
+} // namespace pellavin
+
+namespace pellavin
+{
+
+// ---- Plural forms
+
+// How a language picks the form of a counted phrase, as its string table names
+// it (the string IDS_PLURAL_RULE): the table that is loaded says how its own
+// texts count, whichever language the user asked for.
+enum class PluralRule
+{
+    OneOther,     // en, de, es, it: 1 | anything else
+    ZeroOneOther, // fr, pt-BR: 0 and 1 | anything else
+    Single,       // ja, zh-CN: one form for every number
+    Russian,      // 1, 21, 101 | 2-4, 22-24 | 0, 5-20, 25-30, 11-14
+    Polish,       // 1 | 2-4, 22-24 (not 12-14) | everything else
+    Arabic,       // 0 | 1 | 2 | 3-10 | 11-99 | 100-102 and on (per hundred)
+};
+
+// The rule a table's name gives ("en", "fr", "ja", "ru", "pl", "ar"); any
+// other name counts as English does.
+PluralRule PluralRuleNamed(const std::string& name);
+
+// Which of the language's forms a number takes: 0 for the first.
+std::size_t PluralFormIndex(PluralRule rule, long long count);
+
+// The form of that index from a text holding a language's forms separated by
+// '|' ("%d day|%d days"); the last form where the text holds fewer.
+template <typename Char>
+std::basic_string<Char> PickPluralForm(const std::basic_string<Char>& forms, std::size_t index)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i)
+    {
+        const std::size_t bar = forms.find(Char('|'), start);
+        if (bar == std::basic_string<Char>::npos)
+            break;
+        start = bar + 1;
+    }
+    const std::size_t end = forms.find(Char('|'), start);
+    return forms.substr(start, end == std::basic_string<Char>::npos ? std::basic_string<Char>::npos
+                                                                    : end - start);
+}
 
 } // namespace pellavin

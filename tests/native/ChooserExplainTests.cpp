@@ -428,3 +428,76 @@ TEST(ValidityInWords, Cases)
 }
 
 } // namespace
+
+// ---- Plural forms
+
+namespace
+{
+
+struct PluralCase
+{
+    const char* table; // the string table's rule name
+    long long count;
+    std::size_t form;
+};
+
+const PluralCase kPluralCases[] = {
+    {"en", 0, 1},    // "0 certificates"
+    {"en", 1, 0},    // "1 certificate"
+    {"en", 2, 1},    //
+    {"de", 21, 1},   // German counts like English
+    {"fr", 0, 0},    // "0 certificat": French takes the singular for zero
+    {"fr", 1, 0},    //
+    {"fr", 2, 1},    //
+    {"pt-BR", 0, 0}, // as French
+    {"ja", 1, 0},    // one form
+    {"ja", 7, 0},    //
+    {"ru", 1, 0},    // 1 сертификат
+    {"ru", 21, 0},   // 21 сертификат
+    {"ru", 11, 2},   // 11 сертификатов
+    {"ru", 2, 1},    // 2 сертификата
+    {"ru", 24, 1},   // 24 сертификата
+    {"ru", 12, 2},   // 12 сертификатов
+    {"ru", 5, 2},    // 5 сертификатов
+    {"ru", 0, 2},    // 0 сертификатов
+    {"ru", 111, 2},  // 111 сертификатов
+    {"pl", 1, 0},    // 1 certyfikat
+    {"pl", 21, 2},   // 21 certyfikatów: Polish differs from Russian here
+    {"pl", 22, 1},   // 22 certyfikaty
+    {"pl", 12, 2},   // 12 certyfikatów
+    {"pl", 0, 2},    //
+    {"ar", 0, 0},    // zero
+    {"ar", 1, 1},    // one
+    {"ar", 2, 2},    // two
+    {"ar", 3, 3},    // few: 3-10
+    {"ar", 10, 3},   //
+    {"ar", 11, 4},   // many: 11-99
+    {"ar", 99, 4},   //
+    {"ar", 100, 5},  // other
+    {"ar", 102, 5},  //
+    {"ar", 103, 3},  // few again, by the last two digits
+    {"xx", 1, 0},    // an unknown table counts as English
+    {"xx", 3, 1},    //
+};
+
+} // namespace
+
+TEST(PluralForms, EachLanguagePicksItsForm)
+{
+    for (const PluralCase& c : kPluralCases)
+    {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.count));
+        EXPECT_EQ(pellavin::PluralFormIndex(pellavin::PluralRuleNamed(c.table), c.count), c.form);
+    }
+}
+
+TEST(PluralForms, PicksTheFormOrTheLast)
+{
+    const std::string forms = "%d day|%d days";
+    EXPECT_EQ(pellavin::PickPluralForm(forms, 0), "%d day");
+    EXPECT_EQ(pellavin::PickPluralForm(forms, 1), "%d days");
+    // Arabic's sixth form from a table that gives two: the last.
+    EXPECT_EQ(pellavin::PickPluralForm(forms, 5), "%d days");
+    EXPECT_EQ(pellavin::PickPluralForm(std::wstring(L"only"), 2), L"only");
+    EXPECT_EQ(pellavin::PickPluralForm(std::string("a||c"), 1), "");
+}

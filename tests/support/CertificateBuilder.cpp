@@ -80,10 +80,14 @@ std::vector<BYTE> EncodeCertificate(const CertificateFields& fields)
                                 FALSE,
                                 {static_cast<DWORD>(usageValue.size()), usageValue.data()}};
 
-    SYSTEMTIME notBefore = {};
-    notBefore.wYear = 2020;
-    notBefore.wMonth = 1;
-    notBefore.wDay = 1;
+    SYSTEMTIME notBefore = fields.notBefore;
+    if (notBefore.wYear == 0)
+    {
+        notBefore = SYSTEMTIME{};
+        notBefore.wYear = 2020;
+        notBefore.wMonth = 1;
+        notBefore.wDay = 1;
+    }
 
     CERT_INFO info = {};
     info.dwVersion = CERT_V3;

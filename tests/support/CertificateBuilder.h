@@ -31,7 +31,8 @@ struct CertificateFields
     NameFields subject;
     NameFields issuer;
     std::vector<BYTE> serial; // little-endian, as CRYPT_INTEGER_BLOB holds it
-    SYSTEMTIME notAfter = {}; // UTC; CryptoAPI picks UTCTime for 1950-2049
+    SYSTEMTIME notBefore = {}; // UTC; wYear 0: 1 January 2020
+    SYSTEMTIME notAfter = {};  // UTC; CryptoAPI picks UTCTime for 1950-2049
     bool usageExtension = false;
     std::vector<std::string> usages; // the extension's identifiers, in order
     PublicKeyFields publicKey;       // without an algorithm: a P-256 key
