@@ -1310,7 +1310,8 @@ CString CPellavinFilterDlg::GetEntryTip(int nEntry) const
         return CString();
     const CERT_INFO* pInfo = pCertificate->pCertInfo;
     std::vector<CString> lines;
-    const DWORD nameType = CERT_X500_NAME_STR;
+    // Read, not parsed: no quotes round values with spaces.
+    const DWORD nameType = CERT_X500_NAME_STR | CERT_NAME_STR_NO_QUOTING_FLAG;
     TCHAR szName[1024] = {};
     if (CertNameToStr(kCertEncoding, const_cast<CERT_NAME_BLOB*>(&pInfo->Subject), nameType, szName,
                       1024) > 1)

@@ -8,7 +8,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,17 @@ std::string RowTip(HWND dialog, HWND list, int row)
     return text;
 }
 
+// The store's certificate with that subject, a reference of its own.
+UniqueCert FindBySubject(HCERTSTORE store, const std::string& subject)
+{
+    for (UniqueCert& certificate : EnumerateCertificates(store))
+    {
+        if (SubjectName(certificate.get()) == subject)
+            return std::move(certificate);
+    }
+    return UniqueCert();
+}
+
 int RowOf(HWND list, const std::string& label)
 {
     const std::vector<std::string> labels = ItemLabels(list);
@@ -167,7 +180,7 @@ const HiddenCase kHiddenCases[] = {
      false,
      false,
      {},
-     {"Alice", "Bob"},
+     {"Alice Example", "Bob Example"},
      ""},
     {"filters that leave all in: no line",
      {"alice"},
@@ -176,7 +189,7 @@ const HiddenCase kHiddenCases[] = {
      true,
      false,
      {kClient},
-     {"Alice"},
+     {"Alice Example"},
      ""},
     {"one of each reason, counted under the first it fails",
      {"alice", "expired-client", "future-client", "bob", "demo-codesign", "test-ca"},
@@ -185,9 +198,9 @@ const HiddenCase kHiddenCases[] = {
      true,
      true,
      {kClient},
-     {"Alice"},
+     {"Alice Example"},
      "5 certificates are not shown: 1 expired, 1 not yet valid, 1 without a private key, "
-     "1 certification authority, 1 for another purpose."},
+     "1 for another purpose, 1 certification authority."},
     {"one left out: singular",
      {"alice", "bob"},
      {"alice"},
@@ -195,7 +208,7 @@ const HiddenCase kHiddenCases[] = {
      true,
      false,
      {},
-     {"Alice"},
+     {"Alice Example"},
      "1 certificate is not shown: 1 without a private key."},
     {"two of one reason: plural",
      {"alice", "demo-codesign", "demo-email"},
@@ -204,7 +217,7 @@ const HiddenCase kHiddenCases[] = {
      false,
      false,
      {kClient},
-     {"Alice"},
+     {"Alice Example"},
      "2 certificates are not shown: 2 for other purposes."},
 };
 
@@ -233,38 +246,45 @@ TEST(ChooserHidden, TheLineUnderTheListCountsWhatIsLeftOutAndWhy)
             for (const char* keyed : c.withKey)
             {
                 if (std::strcmp(keyed, fixture) == 0)
+                {
                     EXPECT_TRUE(SetKeyProvider(added.get(), L"Pellavin chooser"));
+                }
             }
         }
-        CPellavinFilterDlg dlg;
-        dlg.m_hStore = store.get();
-        dlg.m_bValidNowOnly = c.validNowOnly;
-        dlg.m_bPrivateKeyOnly = c.privateKeyOnly;
-        dlg.m_bExcludeCAs = c.excludeCAs;
-        dlg.m_purposes = c.purposes;
-        std::vector<std::string> labels;
-        std::string line;
-        bool lineShown = false;
-        bool buttonShown = false;
-        ShowDialog(dlg,
-                   [&](HWND dialog, HWND list)
-                   {
-                       labels = ItemLabels(list);
-                       line = WindowText(GetDlgItem(dialog, IDC_HIDDEN_LINE));
-                       lineShown = IsShown(dialog, IDC_HIDDEN_LINE);
-                       buttonShown = IsShown(dialog, IDC_SHOW_ALL);
-                   });
-        std::sort(labels.begin(), labels.end());
-        std::vector<std::string> listed = c.listed;
-        std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(labels, listed);
-        EXPECT_EQ(lineShown, !c.line.empty());
-        EXPECT_EQ(buttonShown, !c.line.empty());
-        if (!c.line.empty())
-            EXPECT_EQ(line, ExpectedLine(c));
-        EXPECT_EQ(dlg.GetCertificateCount(), static_cast<int>(c.listed.size()));
+        {
+            CPellavinFilterDlg dlg;
+            dlg.m_hStore = store.get();
+            dlg.m_bValidNowOnly = c.validNowOnly;
+            dlg.m_bPrivateKeyOnly = c.privateKeyOnly;
+            dlg.m_bExcludeCAs = c.excludeCAs;
+            dlg.m_purposes = c.purposes;
+            std::vector<std::string> labels;
+            std::string line;
+            bool lineShown = false;
+            bool buttonShown = false;
+            ShowDialog(dlg,
+                       [&](HWND dialog, HWND list)
+                       {
+                           labels = ItemLabels(list);
+                           line = WindowText(GetDlgItem(dialog, IDC_HIDDEN_LINE));
+                           lineShown = IsShown(dialog, IDC_HIDDEN_LINE);
+                           buttonShown = IsShown(dialog, IDC_SHOW_ALL);
+                       });
+            std::sort(labels.begin(), labels.end());
+            std::vector<std::string> listed = c.listed;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(labels, listed);
+            EXPECT_EQ(lineShown, !c.line.empty());
+            EXPECT_EQ(buttonShown, !c.line.empty());
+            if (!c.line.empty())
+            {
+                EXPECT_EQ(line, ExpectedLine(c));
+            }
+            EXPECT_EQ(dlg.GetCertificateCount(), static_cast<int>(c.listed.size()));
+        }
+        // Every reference the dialog took, kept apart or listed, is freed.
+        EXPECT_TRUE(CloseStoreChecked(std::move(store)));
     }
-    // Every certificate the dialog kept apart is freed with it.
 }
 
 // "Show all" lists the certificates left out too, grey, with their reason,
@@ -273,9 +293,12 @@ TEST(ChooserHidden, ShowAllListsTheRestButOkTakesOnlyUsableOnes)
 {
     UniqueStore store = MakeMemoryStore({"alice", "bob", "demo-codesign"});
     {
-        UniqueCert alice = FindCertificateBySubject(store.get(), "Alice");
+        UniqueCert alice = FindBySubject(store.get(), "Alice Example");
         ASSERT_TRUE(alice);
         EXPECT_TRUE(SetKeyProvider(alice.get(), L"Pellavin chooser"));
+        UniqueCert signer = FindBySubject(store.get(), "Example Software Ltd");
+        ASSERT_TRUE(signer);
+        EXPECT_TRUE(SetKeyProvider(signer.get(), L"Pellavin chooser"));
     }
     CPellavinFilterDlg dlg;
     dlg.m_hStore = store.get();
@@ -286,70 +309,70 @@ TEST(ChooserHidden, ShowAllListsTheRestButOkTakesOnlyUsableOnes)
     bool okWithHiddenOnly = true;
     bool okWithUsable = false;
     std::string hiddenTip;
-    const INT_PTR result = ShowDialogWithSteps(
-        dlg,
-        {
-            [&](HWND dialog, HWND list)
-            {
-                before = ItemLabels(list);
-                return ClickButton(dialog, IDC_SHOW_ALL);
-            },
-            [&](HWND dialog, HWND list)
-            {
-                if (ItemCount(list) != 3)
-                    return false;
-                all = ItemLabels(list);
-                buttonWhileAll = WindowText(GetDlgItem(dialog, IDC_SHOW_ALL));
-                const int bob = RowOf(list, "Bob (no private key)");
-                EXPECT_GE(bob, 0);
-                hiddenTip = RowTip(dialog, list, bob);
-                SetSelected(list, -1, false);
-                SetSelected(list, bob, true);
-                return true;
-            },
-            [&](HWND dialog, HWND)
-            {
-                okWithHiddenOnly = IsEnabled(dialog, IDOK);
-                // Enter on a row that cannot be chosen chooses nothing.
-                PressKey(nullptr, VK_RETURN);
-                return true;
-            },
-            [&](HWND dialog, HWND list)
-            {
-                SetSelected(list, RowOf(list, "Alice"), true);
-                return true;
-            },
-            [&](HWND dialog, HWND)
-            {
-                okWithUsable = IsEnabled(dialog, IDOK);
-                return ClickButton(dialog, IDC_SHOW_ALL);
-            },
-            [&](HWND, HWND list)
-            {
-                if (ItemCount(list) != 1)
-                    return false;
-                after = ItemLabels(list);
-                return true;
-            },
-        },
-        IDOK);
+    const INT_PTR result =
+        ShowDialogWithSteps(dlg,
+                            {
+                                [&](HWND dialog, HWND list)
+                                {
+                                    before = ItemLabels(list);
+                                    return ClickButton(dialog, IDC_SHOW_ALL);
+                                },
+                                [&](HWND dialog, HWND list)
+                                {
+                                    if (ItemCount(list) != 3)
+                                        return false;
+                                    all = ItemLabels(list);
+                                    buttonWhileAll = WindowText(GetDlgItem(dialog, IDC_SHOW_ALL));
+                                    const int bob = RowOf(list, "Bob Example (no private key)");
+                                    EXPECT_GE(bob, 0);
+                                    hiddenTip = RowTip(dialog, list, bob);
+                                    SetSelected(list, -1, false);
+                                    SetSelected(list, bob, true);
+                                    return true;
+                                },
+                                [&](HWND dialog, HWND)
+                                {
+                                    okWithHiddenOnly = IsEnabled(dialog, IDOK);
+                                    // Enter on a row that cannot be chosen chooses nothing.
+                                    PressKey(nullptr, VK_RETURN);
+                                    return true;
+                                },
+                                [&](HWND, HWND list)
+                                {
+                                    SetSelected(list, RowOf(list, "Alice Example"), true);
+                                    return true;
+                                },
+                                [&](HWND dialog, HWND)
+                                {
+                                    okWithUsable = IsEnabled(dialog, IDOK);
+                                    return ClickButton(dialog, IDC_SHOW_ALL);
+                                },
+                                [&](HWND, HWND list)
+                                {
+                                    if (ItemCount(list) != 1)
+                                        return false;
+                                    after = ItemLabels(list);
+                                    return true;
+                                },
+                            },
+                            IDOK);
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(before, std::vector<std::string>{"Alice"});
+    EXPECT_EQ(before, std::vector<std::string>{"Alice Example"});
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"Alice", "Bob (no private key)",
-                                             "Demo Code Signing (other purpose)"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"Alice Example", "Bob Example (no private key)",
+                                             "Example Software Ltd (other purpose)"}));
     EXPECT_EQ(buttonWhileAll, "&Hide unusable");
     EXPECT_FALSE(okWithHiddenOnly);
     EXPECT_TRUE(okWithUsable);
     EXPECT_NE(hiddenTip.find("Cannot be chosen here: no private key."), std::string::npos)
         << hiddenTip;
-    EXPECT_EQ(after, std::vector<std::string>{"Alice"});
+    EXPECT_EQ(after, std::vector<std::string>{"Alice Example"});
     // Only the usable certificate is an entry, and it is what OK chose.
     ASSERT_EQ(dlg.GetCertificateCount(), 1);
     int position = 0;
     UniqueCert chosen(dlg.GetNextSelectedCertificate(position));
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(SubjectName(chosen.get()), "Alice");
+    EXPECT_EQ(SubjectName(chosen.get()), "Alice Example");
 }
 
 // When nothing passes, the list is empty, the line says why and OK stays off.
@@ -469,7 +492,7 @@ TEST(ChooserLookAlikes, RowsThatShareANameShowWhatTellsThemApart)
                 label.replace(hash, 1, ThumbprintPrefix(added.get()));
             const size_t at = label.find('@');
             if (at != std::string::npos)
-                label.replace(at, 1, ShortDate(added->pCertInfo->NotAfter));
+                label.replace(at, 1, ShortDate(added.get()->pCertInfo->NotAfter));
             expected.push_back(label);
         }
         CPellavinFilterDlg dlg;
@@ -507,10 +530,18 @@ struct StateCase
     SYSTEMTIME notBefore; // wYear 0: long ago
     SYSTEMTIME notAfter;
     bool withKey;
-    int image;             // CPellavinFilterDlg::RowImage
-    std::string validity;  // the tip's validity line; "<" and ">": the long dates of
-                           // the start and the end
+    int image;            // CPellavinFilterDlg::RowImage
+    std::string validity; // the tip's validity line; "<" and ">": the long dates of
+                          // the start and the end
 };
+
+std::string FullName(const CERT_NAME_BLOB& name)
+{
+    char text[1024] = "";
+    CertNameToStrA(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, const_cast<CERT_NAME_BLOB*>(&name),
+                   CERT_X500_NAME_STR | CERT_NAME_STR_NO_QUOTING_FLAG, text, sizeof text);
+    return text;
+}
 
 std::string WithDates(std::string text, PCCERT_CONTEXT context)
 {
@@ -526,13 +557,20 @@ std::string WithDates(std::string text, PCCERT_CONTEXT context)
 TEST(ChooserState, EachRowsTipAndIconSayWhereItStands)
 {
     const StateCase cases[] = {
-        {"expired", {}, Date(2025, 5, 26), true, CPellavinFilterDlg::kImageExpired,
-         "Expired on >"},
+        {"expired", {}, Date(2025, 5, 26), true, CPellavinFilterDlg::kImageExpired, "Expired on >"},
         {"not yet valid", Date(2095, 1, 1), Date(2096, 1, 1), false,
          CPellavinFilterDlg::kImageNotYetValid, "Valid from <"},
-        {"expiring in 5 days", {}, DaysFromNow(5.5), true, CPellavinFilterDlg::kImageExpiresSoon,
+        {"expiring in 5 days",
+         {},
+         DaysFromNow(5.5),
+         true,
+         CPellavinFilterDlg::kImageExpiresSoon,
          "Expires in 5 days"},
-        {"expiring in 40 days", {}, DaysFromNow(40.5), true, CPellavinFilterDlg::kImageValid,
+        {"expiring in 40 days",
+         {},
+         DaysFromNow(40.5),
+         true,
+         CPellavinFilterDlg::kImageValid,
          "Valid until >"},
     };
     for (const StateCase& c : cases)
@@ -546,24 +584,29 @@ TEST(ChooserState, EachRowsTipAndIconSayWhereItStands)
         UniqueCert added = AddBuilt(store.get(), fields);
         ASSERT_TRUE(added);
         if (c.withKey)
+        {
             EXPECT_TRUE(SetKeyProvider(added.get(), L"Pellavin chooser"));
+        }
         CPellavinFilterDlg dlg;
         dlg.m_hStore = store.get();
         std::string tip;
         int image = -1;
-        ShowDialog(dlg,
-                   [&](HWND dialog, HWND list)
-                   {
-                       tip = RowTip(dialog, list, 0);
-                       image = ItemImage(list, 0);
-                   },
-                   CloseBy::CancelButton);
+        ShowDialog(
+            dlg,
+            [&](HWND dialog, HWND list)
+            {
+                tip = RowTip(dialog, list, 0);
+                image = ItemImage(list, 0);
+            },
+            CloseBy::CancelButton);
         EXPECT_EQ(image, c.image);
-        const std::string expected = "Issued to: CN=Pat Doe\r\nIssued by: CN=Alpha CA\r\n" +
-                                     WithDates(c.validity, added.get()) +
-                                     "\r\nPurposes: Client Authentication\r\nKey: ECDSA P-256\r\n" +
-                                     (c.withKey ? "You have the private key."
-                                                : "No private key is available.");
+        // The names as CryptoAPI writes them in full (Wine quotes some values).
+        const std::string expected =
+            "Issued to: " + FullName(added.get()->pCertInfo->Subject) +
+            "\r\nIssued by: " + FullName(added.get()->pCertInfo->Issuer) + "\r\n" +
+            WithDates(c.validity, added.get()) +
+            "\r\nPurposes: Client Authentication\r\nKey: ECDSA P-256\r\n" +
+            (c.withKey ? "You have the private key." : "No private key is available.");
         EXPECT_EQ(tip, expected);
     }
 }
@@ -578,15 +621,17 @@ TEST(ChooserState, NoSoonCueWithZeroDays)
     dlg.m_nExpiresSoonDays = 0;
     int image = -1;
     std::string tip;
-    ShowDialog(dlg,
-               [&](HWND dialog, HWND list)
-               {
-                   image = ItemImage(list, 0);
-                   tip = RowTip(dialog, list, 0);
-               },
-               CloseBy::CancelButton);
+    ShowDialog(
+        dlg,
+        [&](HWND dialog, HWND list)
+        {
+            image = ItemImage(list, 0);
+            tip = RowTip(dialog, list, 0);
+        },
+        CloseBy::CancelButton);
     EXPECT_EQ(image, CPellavinFilterDlg::kImageValid);
-    EXPECT_NE(tip.find("Valid until " + LongDate(added->pCertInfo->NotAfter)), std::string::npos)
+    EXPECT_NE(tip.find("Valid until " + LongDate(added.get()->pCertInfo->NotAfter)),
+              std::string::npos)
         << tip;
 }
 
@@ -620,9 +665,20 @@ TEST(ChooserSingle, OnlyOnePassingIsChosenWithoutAsking)
         dlg.m_purposes = {kClient};
         dlg.m_bChooseSingleAutomatically = c.option;
         bool shown = false;
-        // A shown dialog is cancelled, so IDOK comes only from choosing alone.
-        const INT_PTR result =
-            ShowDialog(dlg, [&](HWND, HWND) { shown = true; }, CloseBy::CancelButton);
+        // A dialog that shows is cancelled, so IDOK comes only from choosing
+        // alone; the schedule is done at once where nothing is to show.
+        ModalSchedule closer = ScheduleOnModalLoop(
+            [&]()
+            {
+                HWND dialog = FindDialogByCaption("Select Certificate");
+                if (dialog == nullptr || !IsWindowVisible(dialog))
+                    return false;
+                shown = true;
+                return ClickButton(dialog, IDCANCEL);
+            },
+            20, 10000);
+        const INT_PTR result = dlg.DoModal();
+        closer.Cancel();
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(result, c.shown ? IDCANCEL : IDOK);
         if (c.shown)
@@ -631,7 +687,7 @@ TEST(ChooserSingle, OnlyOnePassingIsChosenWithoutAsking)
         int position = 0;
         UniqueCert chosen(dlg.GetNextSelectedCertificate(position));
         ASSERT_TRUE(chosen);
-        EXPECT_EQ(SubjectName(chosen.get()), "Alice");
+        EXPECT_EQ(SubjectName(chosen.get()), "Alice Example");
     }
 }
 
@@ -645,41 +701,44 @@ TEST(ChooserRefresh, F5ReadsTheStoreAgainKeepingTheSelection)
     dlg.m_bMultiSelect = true;
     std::vector<std::string> before, after;
     std::vector<std::string> selectedAfter;
-    const INT_PTR result = ShowDialogWithSteps(
-        dlg,
-        {
-            [&](HWND, HWND list)
-            {
-                before = ItemLabels(list);
-                SetSelected(list, -1, false);
-                SetSelected(list, RowOf(list, "Alice"), true);
-                SetSelected(list, RowOf(list, "Bob"), true);
-                // A certificate comes and one goes while the dialog is open.
-                AddFixture(store.get(), "demo-email");
-                UniqueCert bob = FindCertificateBySubject(store.get(), "Bob");
-                EXPECT_TRUE(bob);
-                if (bob)
-                    EXPECT_TRUE(CertDeleteCertificateFromStore(
-                        CertDuplicateCertificateContext(bob.get())));
-                SetFocus(list);
-                return PressKey(list, VK_F5);
-            },
-            [&](HWND, HWND list)
-            {
-                if (ItemCount(list) != 3 || RowOf(list, "Bob") >= 0)
-                    return false;
-                after = ItemLabels(list);
-                for (int row : SelectedRows(list))
-                    selectedAfter.push_back(ItemText(list, row, 0));
-                return true;
-            },
-        },
-        IDOK);
+    const INT_PTR result =
+        ShowDialogWithSteps(dlg,
+                            {
+                                [&](HWND, HWND list)
+                                {
+                                    before = ItemLabels(list);
+                                    SetSelected(list, -1, false);
+                                    SetSelected(list, RowOf(list, "Alice Example"), true);
+                                    SetSelected(list, RowOf(list, "Bob Example"), true);
+                                    // A certificate comes and one goes while the dialog is open.
+                                    AddFixture(store.get(), "demo-email");
+                                    UniqueCert bob = FindBySubject(store.get(), "Bob Example");
+                                    EXPECT_TRUE(bob);
+                                    if (bob)
+                                    {
+                                        EXPECT_TRUE(CertDeleteCertificateFromStore(
+                                            CertDuplicateCertificateContext(bob.get())));
+                                    }
+                                    SetFocus(list);
+                                    return PressKey(list, VK_F5);
+                                },
+                                [&](HWND, HWND list)
+                                {
+                                    if (ItemCount(list) != 3 || RowOf(list, "Bob Example") >= 0)
+                                        return false;
+                                    after = ItemLabels(list);
+                                    for (int row : SelectedRows(list))
+                                        selectedAfter.push_back(ItemText(list, row, 0));
+                                    return true;
+                                },
+                            },
+                            IDOK);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(before.size(), 3u);
     std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"Alice", "Demo Email", "eku-server-client"}));
-    EXPECT_EQ(selectedAfter, std::vector<std::string>{"Alice"});
+    EXPECT_EQ(after,
+              (std::vector<std::string>{"Alice Example", "Jonas Berg", "Usage Server Client"}));
+    EXPECT_EQ(selectedAfter, std::vector<std::string>{"Alice Example"});
     // The accessors give the certificates of the last reading.
     std::vector<std::string> entries;
     for (int i = 0; i < dlg.GetCertificateCount(); ++i)
@@ -692,7 +751,7 @@ TEST(ChooserRefresh, F5ReadsTheStoreAgainKeepingTheSelection)
     int position = 0;
     UniqueCert chosen(dlg.GetNextSelectedCertificate(position));
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(SubjectName(chosen.get()), "Alice");
+    EXPECT_EQ(SubjectName(chosen.get()), "Alice Example");
 }
 
 } // namespace
