@@ -623,8 +623,20 @@ void CPellavinFilterDlg::AddEntry(PCCERT_CONTEXT pCertificate, bool bSelected)
     SYSTEMTIME expiry = {};
     FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
     if (cells[pellavin::kExpiration] >= 0)
+    {
         texts[pellavin::kExpiration] =
             FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry);
+        // The state in words beside the date, not only in the icon and the
+        // grey: what a screen reader reads of the row, and what a search finds.
+        const UINT stateId =
+            standing.standing == pellavin::TimeStanding::Expired       ? IDS_REASON_EXPIRED
+            : standing.standing == pellavin::TimeStanding::NotYetValid ? IDS_REASON_NOT_YET_VALID
+            : standing.standing == pellavin::TimeStanding::ExpiresSoon ? IDS_STATE_EXPIRES_SOON
+                                                                       : 0;
+        if (stateId != 0 && !texts[pellavin::kExpiration].IsEmpty())
+            texts[pellavin::kExpiration] = FormatWithTwo(
+                IDS_NAME_WITH_DETAIL, texts[pellavin::kExpiration], LoadText(stateId));
+    }
 
     pellavin::RowTexts<TCHAR> row;
     for (int column = 0; column < pellavin::kColumnCount; ++column)

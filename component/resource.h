@@ -133,3 +133,6 @@
 #define IDS_TIP_PRIVATE_KEY 79
 #define IDS_TIP_NO_PRIVATE_KEY 80
 #define IDS_TIP_NOT_CHOOSABLE 81
+// After the expiry date of a row that expires soon (the other states reuse
+// IDS_REASON_EXPIRED and IDS_REASON_NOT_YET_VALID)
+#define IDS_STATE_EXPIRES_SOON 82

@@ -6,10 +6,14 @@
 #include "PellavinFilterDlg.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -755,3 +759,191 @@ TEST(ChooserRefresh, F5ReadsTheStoreAgainKeepingTheSelection)
 }
 
 } // namespace
+
+namespace
+{
+
+// A system store in the registry that the test owns: what CertControlStore
+// can watch, as it cannot watch a memory store.
+const wchar_t kWatchedStore[] = L"PellavinChooserWatch";
+
+UniqueStore OpenWatchedStore()
+{
+    return UniqueStore(CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0,
+                                     CERT_SYSTEM_STORE_CURRENT_USER, kWatchedStore));
+}
+
+void EmptyWatchedStore()
+{
+    UniqueStore store = OpenWatchedStore();
+    if (!store)
+        return;
+    for (PCCERT_CONTEXT context = CertEnumCertificatesInStore(store.get(), nullptr);
+         context != nullptr; context = CertEnumCertificatesInStore(store.get(), nullptr))
+        CertDeleteCertificateFromStore(context);
+}
+
+} // namespace
+
+// A certificate added to the store by another handle (as a smart card's
+// arrives) shows while the dialog is open, where the store can say it changed.
+TEST(ChooserRefresh, AStoreThatChangesWhileOpenIsReadAgain)
+{
+    EmptyWatchedStore();
+    UniqueStore store = OpenWatchedStore();
+    ASSERT_TRUE(store);
+    AddFixture(store.get(), "alice");
+    {
+        // Whether the platform signals a change of this store made through
+        // another handle at all.
+        UniqueStore probe = OpenWatchedStore();
+        HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        HANDLE argument = event;
+        SetLastError(0xdeadbeef);
+        const BOOL watched =
+            CertControlStore(probe.get(), 0, CERT_STORE_CTRL_NOTIFY_CHANGE, &argument);
+        const DWORD error = GetLastError();
+        bool signalled = false;
+        if (watched)
+        {
+            UniqueStore other = OpenWatchedStore();
+            AddFixture(other.get(), "carol");
+            other.reset();
+            signalled = WaitForSingleObject(event, 2000) == WAIT_OBJECT_0;
+            UniqueCert carol = FindBySubject(store.get(), "Carol Example");
+            if (carol)
+                CertDeleteCertificateFromStore(CertDuplicateCertificateContext(carol.get()));
+            CertControlStore(probe.get(), 0, CERT_STORE_CTRL_CANCEL_NOTIFY, &argument);
+        }
+        CloseHandle(event);
+        if (!watched || !signalled)
+        {
+            EmptyWatchedStore();
+            if (!watched)
+                GTEST_SKIP() << "CertControlStore(CERT_STORE_CTRL_NOTIFY_CHANGE) fails, error 0x"
+                             << std::hex << error << ": F5 alone reads the store again";
+            GTEST_SKIP() << "CertControlStore(CERT_STORE_CTRL_NOTIFY_CHANGE) succeeds but the "
+                            "event is never set when another handle adds a certificate: F5 "
+                            "alone reads the store again";
+        }
+    }
+    CPellavinFilterDlg dlg;
+    dlg.m_hStore = store.get();
+    std::vector<std::string> after;
+    ShowDialogWithSteps(dlg,
+                        {[&](HWND, HWND list)
+                         {
+                             EXPECT_EQ(ItemCount(list), 1);
+                             UniqueStore other = OpenWatchedStore();
+                             AddFixture(other.get(), "bob");
+                             return true;
+                         },
+                         [&](HWND, HWND list)
+                         {
+                             if (ItemCount(list) != 2)
+                                 return false;
+                             after = ItemLabels(list);
+                             return true;
+                         }},
+                        IDCANCEL);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"Alice Example", "Bob Example"}));
+    EmptyWatchedStore();
+}
+
+// What a screen reader reads of a row: the list's cells as the list gives
+// them to the platform's accessibility proxies (LVM_GETITEMTEXT), its
+// Expiration cell saying the state in words; and, as far as Wine's oleacc
+// supplies row objects at all, their accessible texts.
+TEST(ChooserAccessibility, ARowsTextSaysItsState)
+{
+    UniqueStore store = MakeMemoryStore({"alice", "expired-client", "future-client"});
+    UniqueCert soon = AddBuilt(store.get(), Person(L"Pat Doe", L"Alpha CA", DaysFromNow(5.5), 7));
+    CPellavinFilterDlg dlg;
+    dlg.m_hStore = store.get();
+    std::map<std::string, std::string> expiration;
+    long children = -1;
+    std::vector<std::string> accessibleTexts;
+    ShowDialog(
+        dlg,
+        [&](HWND, HWND list)
+        {
+            for (int row = 0; row < ItemCount(list); ++row)
+                expiration[ItemText(list, row, 0)] = ItemText(list, row, 4);
+            IAccessible* accessible = nullptr;
+            if (FAILED(AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT),
+                                                  IID_IAccessible,
+                                                  reinterpret_cast<void**>(&accessible))) ||
+                accessible == nullptr)
+                return;
+            accessible->get_accChildCount(&children);
+            for (long child = 1; child <= children; ++child)
+            {
+                VARIANT id;
+                VariantInit(&id);
+                id.vt = VT_I4;
+                id.lVal = child;
+                std::string text;
+                for (int part = 0; part < 2; ++part)
+                {
+                    BSTR value = nullptr;
+                    const HRESULT hr = part == 0 ? accessible->get_accName(id, &value)
+                                                 : accessible->get_accDescription(id, &value);
+                    if (FAILED(hr) || value == nullptr)
+                        continue;
+                    char narrow[1024] = "";
+                    WideCharToMultiByte(CP_UTF8, 0, value, -1, narrow, sizeof narrow, nullptr,
+                                        nullptr);
+                    text += std::string(narrow) + " ";
+                    SysFreeString(value);
+                }
+                accessibleTexts.push_back(text);
+            }
+            accessible->Release();
+        },
+        CloseBy::CancelButton);
+    const struct
+    {
+        const char* name;
+        const char* state; // "" for none
+    } rows[] = {
+        {"Alice Example", ""},
+        {"Expired Client", "expired"},
+        {"Future Client", "not yet valid"},
+        {"Pat Doe", "expires soon"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(expiration.count(row.name), 1u);
+        const std::string& cell = expiration[row.name];
+        if (*row.state == 0)
+        {
+            EXPECT_EQ(cell.find('('), std::string::npos) << cell;
+        }
+        else
+        {
+            EXPECT_NE(cell.find(std::string("(") + row.state + ")"), std::string::npos) << cell;
+        }
+    }
+    // Wine 8's oleacc gives the list one child without a name: it has no
+    // list-view proxy, so the row objects a screen reader reads on Windows
+    // cannot be checked here. Where it gives them, they carry the state.
+    if (children == static_cast<long>(std::size(rows)))
+    {
+        int withState = 0;
+        for (const std::string& text : accessibleTexts)
+        {
+            if (text.find("expired") != std::string::npos ||
+                text.find("not yet valid") != std::string::npos ||
+                text.find("expires soon") != std::string::npos)
+                ++withState;
+        }
+        EXPECT_EQ(withState, 3);
+    }
+    else
+    {
+        std::printf("oleacc: %ld children for %d rows; row texts not checkable here\n", children,
+                    static_cast<int>(std::size(rows)));
+    }
+}

@@ -67,7 +67,7 @@ const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 1
                            18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
                            34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50,
                            51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66,
-                           67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81};
+                           67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82};
 const UINT kColumnTitles[] = {IDS_COLUMN_ISSUED_TO, IDS_COLUMN_ISSUED_BY, IDS_COLUMN_PURPOSES,
                               IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION};
 const int kButtons[] = {IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
@@ -475,7 +475,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
                     std::wstring text;
                     EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
                 }
-                for (UINT gap : {0u, 5u, 46u, 82u})
+                for (UINT gap : {0u, 5u, 46u, 83u})
                 {
                     std::wstring text;
                     EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;

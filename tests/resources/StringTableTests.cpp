@@ -104,6 +104,7 @@ const ExpectedString kStrings[] = {
     {79, "You have the private key."},
     {80, "No private key is available."},
     {81, "Cannot be chosen here: %s."},
+    {82, "expires soon"},
 };
 
 constexpr UINT kBlocks = 6; // strings 0 to 95, sixteen to a block
@@ -214,8 +215,8 @@ TEST(StringTable, LoadsByNumber)
     }
 }
 
-// The table's invariants: 79 entries, the purpose names 8 to 50 without 46,
-// and the ready-made chooser's 51 to 81.
+// The table's invariants: 80 entries, the purpose names 8 to 50 without 46,
+// and the ready-made chooser's 51 to 82.
 TEST(StringTable, TableCoversThePurposeNumbersOnce)
 {
     std::map<UINT, int> seen;
@@ -227,11 +228,11 @@ TEST(StringTable, TableCoversThePurposeNumbersOnce)
     {
         EXPECT_EQ(seen[id], id == 46 ? 0 : 1) << "string " << id;
     }
-    for (UINT id = 51; id <= 81; ++id)
+    for (UINT id = 51; id <= 82; ++id)
     {
         EXPECT_EQ(seen[id], 1) << "string " << id;
     }
-    EXPECT_EQ(std::size(kStrings), 79u);
+    EXPECT_EQ(std::size(kStrings), 80u);
 }
 
 } // namespace
