@@ -20,8 +20,9 @@
 //   pellavin_bench --texts N
 //       the rows' cell texts alone, the dialog's and the floor's, N passes over 10,000
 //   pellavin_bench --interact N
-//       the ready-made chooser at 10,000 certificates: N keystrokes in its search box
-//       and N clicks on a column title, each until the list is redrawn
+//       the ready-made chooser at 10,000 certificates: N keystrokes in its search box,
+//       N clicks on a column title and N resizes of the dialog, each until the list
+//       is redrawn
 //
 // Exit status 0; 1 when the certificates cannot be made, a run did not show
 // every row and column, or the CSV cannot be written; 2 for a bad command line.
@@ -221,7 +222,10 @@ public:
 
     std::vector<double> keystrokes; // seconds each
     std::vector<double> clearings;  // the box emptied: every row back
+    // A column's first sort, and the sorts after it.
+    std::vector<double> firstSorts;
     std::vector<double> sorts;
+    std::vector<double> resizes;
     int rows = 0;
 
 protected:
@@ -272,7 +276,22 @@ private:
             ::SendMessage(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, point);
             ::SendMessage(hHeader, WM_LBUTTONUP, 0, point);
             ::UpdateWindow(hList);
-            sorts.push_back(Now() - start);
+            (i < columns ? firstSorts : sorts).push_back(Now() - start);
+        }
+        // Wider and back, as a user drags the frame: the columns share each new width.
+        RECT frame = {};
+        ::GetWindowRect(m_hWnd, &frame);
+        const int cx = frame.right - frame.left;
+        const int cy = frame.bottom - frame.top;
+        for (int i = 0; i < m_count; ++i)
+        {
+            const int grow = i % 2 == 0 ? 40 + 8 * (i % 10) : 0;
+            const double start = Now();
+            ::SetWindowPos(m_hWnd, NULL, 0, 0, cx + grow, cy + grow / 2,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::UpdateWindow(m_hWnd);
+            ::UpdateWindow(hList);
+            resizes.push_back(Now() - start);
         }
     }
 
@@ -811,10 +830,12 @@ int Bench::Run()
         std::printf(
             "ready-made chooser on %d rows, %d times each, ms: search keystroke median %.2f "
             "(max %.2f; target < 30), emptying the box median %.2f (max %.2f), sort by a "
-            "title median %.2f (max %.2f; target < 100)\n",
+            "title: a column's first median %.2f (max %.2f; target < 100), later median %.2f "
+            "(max %.2f; target < 100), resizing the dialog median %.2f (max %.2f)\n",
             dlg.rows, m_options.interactions, Ms(Median(dlg.keystrokes)),
             Ms(Largest(dlg.keystrokes)), Ms(Median(dlg.clearings)), Ms(Largest(dlg.clearings)),
-            Ms(Median(dlg.sorts)), Ms(Largest(dlg.sorts)));
+            Ms(Median(dlg.firstSorts)), Ms(Largest(dlg.firstSorts)), Ms(Median(dlg.sorts)),
+            Ms(Largest(dlg.sorts)), Ms(Median(dlg.resizes)), Ms(Largest(dlg.resizes)));
         return dlg.rows == kSizes[kLargest] ? 0 : 1;
     }
     if (m_options.textPasses > 0)

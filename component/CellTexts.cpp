@@ -170,4 +170,31 @@ CString CaseFolder::Fold(const CString& text) const
     return written > 0 ? folded : text;
 }
 
+std::string SortKeyMaker::Key(const CString& text) const
+{
+    std::string key;
+    if (text.IsEmpty())
+        return key;
+    // Most keys fit on the stack: one call makes them. The destination is
+    // bytes, counted as bytes, whatever the character set.
+    BYTE local[256];
+    int n = ::LCMapString(LOCALE_USER_DEFAULT, kKeyFlags, text.GetString(), text.GetLength(),
+                          reinterpret_cast<LPTSTR>(local), sizeof(local));
+    if (n > 0)
+    {
+        // Without the terminating zero byte.
+        key.assign(reinterpret_cast<const char*>(local), static_cast<std::size_t>(n - 1));
+        return key;
+    }
+    n = ::LCMapString(LOCALE_USER_DEFAULT, kKeyFlags, text.GetString(), text.GetLength(), NULL, 0);
+    if (n <= 0)
+        return key;
+    std::vector<BYTE> large(static_cast<std::size_t>(n));
+    n = ::LCMapString(LOCALE_USER_DEFAULT, kKeyFlags, text.GetString(), text.GetLength(),
+                      reinterpret_cast<LPTSTR>(large.data()), n);
+    if (n > 0)
+        key.assign(reinterpret_cast<const char*>(large.data()), static_cast<std::size_t>(n - 1));
+    return key;
+}
+
 } // namespace pellavin

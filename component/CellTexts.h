@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include <string>
+
 #include "CertServices.h"
 #include "DialogRules.h"
 
@@ -48,6 +50,20 @@ public:
 private:
     static const DWORD kFoldFlags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
     bool m_bPlainAscii;
+};
+
+// Sort keys of texts in the order of the user's language, as CompareString
+// orders them for LOCALE_USER_DEFAULT with case ignored: bytes whose order,
+// compared as unsigned bytes, is that order (LCMapString's LCMAP_SORTKEY).
+class SortKeyMaker
+{
+public:
+    // The key of the text; empty for an empty text, and for one the platform
+    // cannot key, which then sorts with the empty ones.
+    std::string Key(const CString& text) const;
+
+private:
+    static const DWORD kKeyFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
 };
 
 } // namespace pellavin

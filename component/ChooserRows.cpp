@@ -1,6 +1,7 @@
 #include "ChooserRows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pellavin
@@ -22,7 +23,7 @@ std::size_t ChooserRows<Char>::Add(RowTexts<Char> texts, std::uint64_t expiry, i
                                    bool selected)
 {
     const std::size_t entry = m_entries.size();
-    m_entries.push_back({std::move(texts), expiry, image, selected});
+    m_entries.push_back({std::move(texts), expiry, image, selected, {}, 0u});
     m_rowOfEntry.push_back(-1);
     // A sorted model sorts again when its entries are in: until then a new
     // entry goes last, as in store order.
@@ -61,6 +62,7 @@ void ChooserRows<Char>::SetCellText(std::size_t entry, Column column, Text shown
         return;
     m_entries[entry].texts.shown[column] = std::move(shown);
     m_entries[entry].texts.folded[column] = std::move(folded);
+    m_entries[entry].keyed &= ~(1u << column);
 }
 
 template <typename Char> long ChooserRows<Char>::EntryOfRow(long row) const
@@ -110,6 +112,37 @@ template <typename Char> void ChooserRows<Char>::Search(const Text& foldedQuery)
     Refilter();
 }
 
+template <typename Char> void ChooserRows<Char>::SetSortKeyMaker(SortKeyMaker makeKey)
+{
+    m_makeKey = std::move(makeKey);
+    for (Entry& entry : m_entries)
+        entry.keyed = 0;
+}
+
+template <typename Char> void ChooserRows<Char>::MakeSortKeys(Column column)
+{
+    const unsigned bit = 1u << column;
+    for (Entry& entry : m_entries)
+    {
+        if (entry.keyed & bit)
+            continue;
+        entry.keys[column] = m_makeKey(entry.texts.shown[column]);
+        entry.keyed |= bit;
+    }
+}
+
+namespace
+{
+// Sort keys in memcmp's order: byte by byte as unsigned, a key before any
+// longer one it begins.
+bool KeyBefore(const std::string& a, const std::string& b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    const int order = common != 0 ? std::memcmp(a.data(), b.data(), common) : 0;
+    return order != 0 ? order < 0 : a.size() < b.size();
+}
+} // namespace
+
 template <typename Char> void ChooserRows<Char>::Sort(Column column, bool ascending)
 {
     m_sortColumn = column >= 0 && column < kColumnCount ? column : kColumnCount;
@@ -119,12 +152,17 @@ template <typename Char> void ChooserRows<Char>::Sort(Column column, bool ascend
         m_order[i] = i;
     if (m_sortColumn != kColumnCount)
     {
+        const bool keyed = m_makeKey && m_sortColumn != kExpiration;
+        if (keyed)
+            MakeSortKeys(m_sortColumn);
         const std::vector<Entry>& entries = m_entries;
         const Column by = m_sortColumn;
-        auto before = [&entries, by](std::size_t a, std::size_t b)
+        auto before = [&entries, by, keyed](std::size_t a, std::size_t b)
         {
             if (by == kExpiration)
                 return entries[a].expiry < entries[b].expiry;
+            if (keyed)
+                return KeyBefore(entries[a].keys[by], entries[b].keys[by]);
             return entries[a].texts.folded[by] < entries[b].texts.folded[by];
         };
         if (ascending)
@@ -134,6 +172,34 @@ template <typename Char> void ChooserRows<Char>::Sort(Column column, bool ascend
                              [&before](std::size_t a, std::size_t b) { return before(b, a); });
     }
     Refilter();
+}
+
+template <typename Char>
+long ChooserRows<Char>::FindRow(Column column, const Text& foldedText, long start, bool wrap,
+                                TextMatch match) const
+{
+    if (column < 0 || column >= kColumnCount || m_rows.empty())
+        return -1;
+    const long rows = static_cast<long>(m_rows.size());
+    if (start < 0 || start >= rows)
+        start = 0;
+    auto matches = [&](long row)
+    {
+        const Text& cell = m_entries[m_rows[row]].texts.folded[column];
+        return match == TextMatch::kWhole ? cell == foldedText
+                                          : cell.compare(0, foldedText.size(), foldedText) == 0;
+    };
+    for (long row = start; row < rows; ++row)
+    {
+        if (matches(row))
+            return row;
+    }
+    for (long row = 0; wrap && row < start; ++row)
+    {
+        if (matches(row))
+            return row;
+    }
+    return -1;
 }
 
 template <typename Char> bool ChooserRows<Char>::IsSelected(std::size_t entry) const

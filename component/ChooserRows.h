@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,20 @@ template <typename Char> struct RowTexts
     std::array<Text, kColumnCount> folded;
 };
 
+// How a row's text matches what FindRow looks for.
+enum class TextMatch
+{
+    kBeginsWith,
+    kWhole,
+};
+
 template <typename Char> class ChooserRows
 {
 public:
     using Text = std::basic_string<Char>;
+    // Makes the key a cell's shown text sorts by: bytes whose order, compared
+    // as unsigned bytes, is the order the user's language gives the texts.
+    using SortKeyMaker = std::function<std::string(const Text& shown)>;
 
     // Forgets every entry, the search and the sort.
     void Clear();
@@ -59,10 +70,22 @@ public:
     const Text& Query() const { return m_query; }
 
     // Orders the rows by a column, ascending or not: Expiration by its date,
-    // the others by their folded texts, character by character, so that case
-    // does not part names. Equal cells keep store order in both directions.
-    // kColumnCount restores store order.
+    // the others by their sort keys when a key maker is set, else by their
+    // folded texts, character by character, so that case does not part
+    // names. Equal cells keep store order in both directions. kColumnCount
+    // restores store order.
     void Sort(Column column, bool ascending);
+    // The key maker the sort uses from now on; Clear keeps it. Keys are made
+    // the first time a column is sorted, once per cell (again for a cell
+    // whose text changes), so that filling the rows costs nothing more.
+    void SetSortKeyMaker(SortKeyMaker makeKey);
+
+    // The first row from start on whose folded text in the column begins
+    // with (or is) the folded text, going on from the top to the row before
+    // start when wrap is set; -1 when none does. A start out of the rows
+    // starts at the top.
+    long FindRow(Column column, const Text& foldedText, long start, bool wrap,
+                 TextMatch match) const;
     Column SortColumn() const { return m_sortColumn; }
     bool SortsAscending() const { return m_ascending; }
 
@@ -78,9 +101,13 @@ private:
         std::uint64_t expiry;
         int image;
         bool selected;
+        // Each column's sort key, made when bit (1 << column) of keyed is set.
+        std::array<std::string, kColumnCount> keys;
+        unsigned keyed;
     };
 
     bool Matches(const Entry& entry) const;
+    void MakeSortKeys(Column column);
     // Rebuilds the rows from the order and the search.
     void Refilter();
 
@@ -93,6 +120,7 @@ private:
     Text m_query;
     Column m_sortColumn = kColumnCount;
     bool m_ascending = true;
+    SortKeyMaker m_makeKey;
 };
 
 extern template class ChooserRows<char>;

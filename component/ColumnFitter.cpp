@@ -12,7 +12,8 @@
 namespace pellavin
 {
 
-ColumnFitter::ColumnFitter() : m_nRows(0), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
+ColumnFitter::ColumnFitter()
+    : m_nRows(0), m_bMeasured(false), m_hMeasureDC(NULL), m_hMeasureOldFont(NULL)
 {
     std::memset(m_charWidths, 0, sizeof(m_charWidths));
 }
@@ -25,6 +26,11 @@ ColumnFitter::~ColumnFitter()
 void ColumnFitter::Begin(CListCtrl& list, LPCTSTR pszSample,
                          const std::function<void(bool)>& showSample)
 {
+    m_titleWidths.clear();
+    m_textMargins.clear();
+    m_textWidths.clear();
+    m_nRows = 0;
+    m_bMeasured = false;
     HWND hHeader = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
     const int columns =
         hHeader != NULL ? static_cast<int>(::SendMessage(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
@@ -93,11 +99,16 @@ void ColumnFitter::Begin(CListCtrl& list, LPCTSTR pszSample,
     }
     showSample(false);
     m_textWidths.assign(static_cast<std::size_t>(columns), 0);
+    m_bMeasured = true;
 }
 
 void ColumnFitter::NoteText(int nColumn, const CString& text)
 {
-    if (m_hMeasureDC != NULL && nColumn >= 0 && nColumn < static_cast<int>(m_textWidths.size()))
+    if (nColumn < 0 || nColumn >= static_cast<int>(m_textWidths.size()))
+        return;
+    if (m_hMeasureDC == NULL)
+        m_bMeasured = false;
+    else
         m_textWidths[nColumn] = std::max(m_textWidths[nColumn], MeasureText(text));
 }
 
@@ -170,7 +181,7 @@ void ColumnFitter::Fit(CListCtrl& list)
 
     // Each column's widest cell with the list's margins. When every row's
     // texts were noted they were measured already; otherwise the list measures.
-    const bool measured = m_hMeasureDC != NULL && m_nRows == list.GetItemCount() &&
+    const bool measured = m_bMeasured && list.GetItemCount() <= m_nRows &&
                           static_cast<int>(m_textWidths.size()) == columns &&
                           static_cast<int>(m_textMargins.size()) == columns;
     std::vector<pellavin::ColumnNeed> needs;

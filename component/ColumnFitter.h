@@ -37,18 +37,22 @@ public:
     ColumnFitter(const ColumnFitter&) = delete;
     ColumnFitter& operator=(const ColumnFitter&) = delete;
 
-    // Once the columns are in: measures each title as the header lays it
-    // out, and the list's margins around a cell's text from one row of
-    // sample texts, which showSample(true) makes the list show in every
-    // column and showSample(false) takes away. Measuring goes on until End.
+    // Once the columns are in: forgets what was measured before, measures
+    // each title as the header lays it out, and the list's margins around a
+    // cell's text from one row of sample texts, which showSample(true) makes
+    // the list show in every column and showSample(false) takes away.
+    // Measuring goes on until End.
     void Begin(CListCtrl& list, LPCTSTR pszSample, const std::function<void(bool)>& showSample);
-    // Notes a cell's text as a row is filled.
+    // Notes a cell's text as a row is filled. A text noted once measuring has
+    // ended cannot be measured: from then on the list measures its rows.
     void NoteText(int nColumn, const CString& text);
     void NoteRow() { ++m_nRows; }
-    // Sets the widths. The texts noted count when they are of every row the
-    // list holds; otherwise (or when measuring failed) the list measures.
+    // Sets the widths, from the widths measured (kept after End, so that a
+    // resize measures no row) when they are of every row the list can hold:
+    // no more rows than were noted, as after a search. Otherwise, or when
+    // measuring failed, the list measures.
     void Fit(CListCtrl& list);
-    // Frees what measuring holds.
+    // Frees the DC measuring holds; the widths measured stay.
     void End();
 
 private:
@@ -65,6 +69,9 @@ private:
     // row costs more than filling it.
     std::vector<int> m_textWidths;
     int m_nRows;
+    // Whether the widths above are whole: the margins were measured and
+    // every text noted was measured.
+    bool m_bMeasured;
     // While measuring: a memory DC with the list's font, and the widths of
     // the printable ASCII characters in it (0: not yet).
     HDC m_hMeasureDC;          // owned: deleted by End

@@ -201,16 +201,23 @@ BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
     ON_NOTIFY(LVN_GETDISPINFO, IDC_CERT_LIST, &CPellavinFilterDlg::OnGetDispInfoList)
     ON_NOTIFY(LVN_COLUMNCLICK, IDC_CERT_LIST, &CPellavinFilterDlg::OnColumnClickList)
     ON_NOTIFY(LVN_GETINFOTIP, IDC_CERT_LIST, &CPellavinFilterDlg::OnGetInfoTipList)
+    ON_NOTIFY(LVN_ODFINDITEMA, IDC_CERT_LIST, &CPellavinFilterDlg::OnODFindItemList)
+    ON_NOTIFY(LVN_ODFINDITEMW, IDC_CERT_LIST, &CPellavinFilterDlg::OnODFindItemList)
 END_MESSAGE_MAP()
 // clang-format on
 
 CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
       m_nExpiresSoonDays(30), m_bChooseSingleAutomatically(false), m_bBroughtToFront(false),
-      m_pFolder(new pellavin::CaseFolder), m_pFitter(new pellavin::ColumnFitter),
-      m_bOwnerData(false), m_bServingSample(false), m_hSearch(NULL), m_bShowAll(false),
-      m_bRefreshing(false), m_hStoreChanged(NULL)
+      m_pFolder(new pellavin::CaseFolder), m_pSortKeys(new pellavin::SortKeyMaker),
+      m_pFitter(new pellavin::ColumnFitter), m_bOwnerData(false), m_bServingSample(false),
+      m_hSearch(NULL), m_bShowAll(false), m_bRefreshing(false), m_hStoreChanged(NULL)
 {
+    // Rows sort in the user's language's order, keyed when a column is first sorted.
+    const pellavin::SortKeyMaker* pSortKeys = m_pSortKeys.get();
+    m_rows.SetSortKeyMaker(
+        [pSortKeys](const Text& shown)
+        { return pSortKeys->Key(CString(shown.c_str(), static_cast<int>(shown.size()))); });
     // Template 129 with a search row: the base's controls keep their numbers.
     m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
 }
@@ -771,6 +778,30 @@ void CPellavinFilterDlg::OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult)
     m_rows.Sort(column, ascending);
     ShowRows();
     SetSortArrow();
+}
+
+// An owner-data list finds nothing itself: typing letters into it (and
+// LVM_FINDITEM) asks for the row whose label begins with them, in the
+// order shown, without regard to case. The text comes in either character
+// set whatever the build: Wine sends the wide form to a parent that asks for
+// narrow notifications.
+void CPellavinFilterDlg::OnODFindItemList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = -1;
+    // Both forms have the same layout but for the text's character type.
+    const NMLVFINDITEMW* pFind = reinterpret_cast<const NMLVFINDITEMW*>(pNMHDR);
+    const UINT flags = pFind->lvfi.flags;
+    if (m_bServingSample || m_subItemColumns.empty() || pFind->lvfi.psz == NULL ||
+        (flags & (LVFI_STRING | LVFI_PARTIAL)) == 0)
+        return;
+    const CString text = pNMHDR->code == LVN_ODFINDITEMW
+                             ? CString(pFind->lvfi.psz)
+                             : CString(reinterpret_cast<const NMLVFINDITEMA*>(pNMHDR)->lvfi.psz);
+    const CString folded = m_pFolder->Fold(text);
+    *pResult = m_rows.FindRow(m_subItemColumns[0], Text(folded.GetString(), folded.GetLength()),
+                              pFind->iStart, (flags & LVFI_WRAP) != 0,
+                              (flags & LVFI_PARTIAL) != 0 ? pellavin::TextMatch::kBeginsWith
+                                                          : pellavin::TextMatch::kWhole);
 }
 
 void CPellavinFilterDlg::SetSortArrow()

@@ -39,6 +39,7 @@ namespace pellavin
 {
 class CaseFolder;
 class ColumnFitter;
+class SortKeyMaker;
 } // namespace pellavin
 
 class CPellavinFilterDlg : public CPellavinDlg
@@ -152,6 +153,7 @@ protected:
     afx_msg void OnGetDispInfoList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGetInfoTipList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnODFindItemList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
 
@@ -206,8 +208,9 @@ private:
 
     // The rows and their order, in the build's character set.
     pellavin::ChooserRows<TCHAR> m_rows;
-    std::unique_ptr<pellavin::CaseFolder> m_pFolder;   // owned
-    std::unique_ptr<pellavin::ColumnFitter> m_pFitter; // owned
+    std::unique_ptr<pellavin::CaseFolder> m_pFolder;     // owned
+    std::unique_ptr<pellavin::SortKeyMaker> m_pSortKeys; // owned
+    std::unique_ptr<pellavin::ColumnFitter> m_pFitter;   // owned
     // The column each sub-item of the list shows.
     std::vector<pellavin::Column> m_subItemColumns;
     // Whether the list is made owner-data (LVS_OWNERDATA), as in template

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CertificateBuilder.h"
 #include "DialogHarness.h"
 #include "TestSupport.h"
 
@@ -268,6 +269,68 @@ TEST(ChooserResizing, TheListTakesEveryPixelAndTheButtonsKeepToTheCorner)
         EXPECT_TRUE(shown);
     }
     EXPECT_TRUE(CloseStoreChecked(std::move(store))) << "a certificate reference leaked";
+}
+
+std::vector<int> ColumnWidths(HWND list)
+{
+    std::vector<int> widths;
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i)
+        widths.push_back(static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0)));
+    return widths;
+}
+
+// A resize shares the width out from the texts measured as the rows went
+// in, every row's, not from the rows a search happens to leave: the columns
+// come back to their first widths with the dialog's first size.
+TEST(ChooserResizing, ColumnsFollowTheWidthsMeasuredAtOpening)
+{
+    struct Person
+    {
+        const wchar_t* subject;
+        const wchar_t* issuer;
+    };
+    const Person people[] = {
+        {L"Al", L"A certification authority with a long name, Ltd."},
+        {L"Bo", L"CA"},
+    };
+    UniqueStore store = MakeMemoryStore();
+    BYTE serial = 1;
+    for (const Person& person : people)
+    {
+        CertificateFields fields;
+        fields.subject.commonName = person.subject;
+        fields.issuer.commonName = person.issuer;
+        fields.serial = {serial++, 0x33};
+        fields.notAfter.wYear = 2040;
+        fields.notAfter.wMonth = 1;
+        fields.notAfter.wDay = 1;
+        const std::vector<BYTE> der = EncodeCertificate(fields);
+        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
+                                         static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
+                                         nullptr);
+    }
+    CPellavinFilterDlg dlg;
+    dlg.m_hStore = store.get();
+    std::vector<int> opening;
+    std::vector<int> back;
+    ShowDialog(
+        dlg,
+        [&](HWND dialog, HWND list)
+        {
+            opening = ColumnWidths(list);
+            const RECT first = WindowRectOf(dialog);
+            // The long issuer's row goes: only "Bo" is left.
+            SetWindowTextA(GetDlgItem(dialog, IDC_SEARCH), "bo");
+            EXPECT_EQ(ItemCount(list), 1);
+            Resize(dialog, Width(first) + 80, Height(first));
+            Resize(dialog, Width(first), Height(first));
+            back = ColumnWidths(list);
+        },
+        CloseBy::CancelButton);
+    EXPECT_FALSE(opening.empty());
+    EXPECT_EQ(back, opening);
 }
 
 // The first showing fits the work area of its monitor: at 192 DPI on a

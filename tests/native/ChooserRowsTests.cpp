@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ using pellavin::kIssuedBy;
 using pellavin::kIssuedTo;
 using pellavin::kPurposes;
 using pellavin::RowTexts;
+using pellavin::TextMatch;
 
 namespace
 {
@@ -265,6 +267,168 @@ TEST(ChooserRows, WideTextsSearchAndSortAlike)
     EXPECT_EQ(rows.EntryOfRow(0), 2);
     EXPECT_EQ(rows.EntryOfRow(1), 0);
     EXPECT_EQ(rows.EntryOfRow(2), 1);
+}
+
+// ---- Sorting by the keys of the user's language
+
+// Names in store order with the keys a language might give them: their
+// order as keys differs from their order as text, a key byte of 0x80 and
+// above comes after every byte below it, and a key that begins another comes
+// first. "Emile" and "émile" have one key: case and accent aside, they tie.
+struct Keyed
+{
+    const char* name;
+    std::string key;
+};
+const Keyed kKeyed[] = {
+    {"Zoë", "\x7f\x01"},       // 0: last but one as keys, after every Latin letter
+    {"émile", "\x20\x30"},     // 1
+    {"Élise", "\x20\x10"},     // 2
+    {"Emile", "\x20\x30"},     // 3: ties with 1
+    {"Дмитрий", "\x90\x05"},   // 4: a byte above 0x7f: last
+    {"Eve", "\x20"},           // 5: begins the keys of 1, 2 and 3: first of them
+    {"aaron", "\x10\x40\x40"}, // 6
+};
+constexpr std::size_t kKeyedEntries = sizeof(kKeyed) / sizeof(kKeyed[0]);
+
+struct KeyedRows
+{
+    ChooserRows<char> rows;
+    std::map<std::string, int> keysMade; // by text
+
+    KeyedRows()
+    {
+        for (const Keyed& k : kKeyed)
+        {
+            RowTexts<char> texts;
+            texts.shown[kIssuedTo] = k.name;
+            texts.folded[kIssuedTo] = Fold(k.name);
+            texts.shown[kIssuedBy] = k.name;
+            texts.folded[kIssuedBy] = Fold(k.name);
+            rows.Add(texts, 100 - rows.EntryCount(), 0, false);
+        }
+        rows.SetSortKeyMaker(
+            [this](const std::string& shown)
+            {
+                ++keysMade[shown];
+                for (const Keyed& k : kKeyed)
+                {
+                    if (shown == k.name)
+                        return k.key;
+                }
+                return std::string();
+            });
+    }
+};
+
+struct KeyedSortCase
+{
+    const char* what;
+    Column sortBy;
+    bool ascending;
+    std::vector<long> expected;
+};
+const KeyedSortCase kKeyedSortCases[] = {
+    {"ascending by key, ties in store order", kIssuedTo, true, {6, 5, 2, 1, 3, 0, 4}},
+    {"descending by key, ties still in store order", kIssuedTo, false, {4, 0, 1, 3, 2, 5, 6}},
+    {"another column keys the same way", kIssuedBy, true, {6, 5, 2, 1, 3, 0, 4}},
+    {"Expiration by date, keys or not", kExpiration, true, {6, 5, 4, 3, 2, 1, 0}},
+};
+
+TEST(ChooserRows, SortsByTheKeysItIsGivenComparedAsBytes)
+{
+    for (const KeyedSortCase& test : kKeyedSortCases)
+    {
+        SCOPED_TRACE(test.what);
+        KeyedRows keyed;
+        keyed.rows.Sort(test.sortBy, test.ascending);
+        EXPECT_EQ(Shown(keyed.rows), test.expected);
+        ExpectMappingHolds(keyed.rows);
+    }
+}
+
+// Filling makes no key; a column's first sort makes one per cell, later
+// sorts none, and a changed text gets a new key at the next sort.
+TEST(ChooserRows, MakesEachKeyOnceWhenItsColumnIsFirstSorted)
+{
+    KeyedRows keyed;
+    EXPECT_TRUE(keyed.keysMade.empty());
+    keyed.rows.Sort(kExpiration, true);
+    EXPECT_TRUE(keyed.keysMade.empty()) << "Expiration sorts by date";
+    keyed.rows.Sort(kIssuedTo, true);
+    keyed.rows.Sort(kIssuedTo, false);
+    keyed.rows.Search("e");
+    keyed.rows.Sort(kIssuedTo, true);
+    for (const Keyed& k : kKeyed)
+        EXPECT_EQ(keyed.keysMade[k.name], 1) << k.name;
+
+    keyed.rows.SetCellText(6, kIssuedTo, "Zoë", "zoë");
+    keyed.rows.Search("");
+    keyed.rows.Sort(kIssuedTo, true);
+    EXPECT_EQ(keyed.keysMade["Zoë"], 2);
+    EXPECT_EQ(keyed.keysMade["aaron"], 1);
+    // Entry 6 now ties with entry 0, after it in store order.
+    EXPECT_EQ(Shown(keyed.rows), (std::vector<long>{5, 2, 1, 3, 0, 6, 4}));
+}
+
+// ---- Finding a row by the start of its text, as the list's type-ahead asks
+
+struct FindCase
+{
+    const char* what;
+    Column sortBy; // kColumnCount: store order
+    bool ascending;
+    std::string query; // folded
+    std::string text;  // folded, looked for
+    long start;
+    bool wrap;
+    TextMatch match;
+    long expected; // row
+};
+// Rows in store order: Maria Jensen, alice, Bob Ng, ALICE, Zoë. Sorted by
+// Issued to ascending: alice, ALICE, Bob Ng, Maria Jensen, Zoë.
+const FindCase kFindCases[] = {
+    {"a prefix from the top", kColumnCount, true, "", "b", 0, false, TextMatch::kBeginsWith, 2},
+    {"folded: either case", kColumnCount, true, "", "al", 0, false, TextMatch::kBeginsWith, 1},
+    {"from start on: the start itself counts", kColumnCount, true, "", "al", 1, false,
+     TextMatch::kBeginsWith, 1},
+    {"from after the first match", kColumnCount, true, "", "al", 2, false, TextMatch::kBeginsWith,
+     3},
+    {"past the last match, without wrap", kColumnCount, true, "", "al", 4, false,
+     TextMatch::kBeginsWith, -1},
+    {"past the last match, wrapping to the top", kColumnCount, true, "", "al", 4, true,
+     TextMatch::kBeginsWith, 1},
+    {"wrapping stops before the start", kColumnCount, true, "", "q", 2, true,
+     TextMatch::kBeginsWith, -1},
+    {"a letter outside ASCII", kColumnCount, true, "", "zo\xc3\xab", 0, false,
+     TextMatch::kBeginsWith, 4},
+    {"in the order the rows are shown", kIssuedTo, true, "", "m", 0, false, TextMatch::kBeginsWith,
+     3},
+    {"descending", kIssuedTo, false, "", "al", 0, false, TextMatch::kBeginsWith, 3},
+    {"among the rows the search keeps", kColumnCount, true, "contoso", "z", 0, false,
+     TextMatch::kBeginsWith, 2},
+    {"whole text only", kColumnCount, true, "", "alice", 0, false, TextMatch::kWhole, 1},
+    {"whole text: a prefix is not enough", kColumnCount, true, "", "ali", 0, false,
+     TextMatch::kWhole, -1},
+    {"a start out of the rows starts at the top", kColumnCount, true, "", "bob", 99, false,
+     TextMatch::kBeginsWith, 2},
+    {"nothing begins so", kColumnCount, true, "", "x", 0, true, TextMatch::kBeginsWith, -1},
+};
+
+TEST(ChooserRows, FindsTheRowWhoseTextBeginsWithWhatWasTyped)
+{
+    for (const FindCase& test : kFindCases)
+    {
+        SCOPED_TRACE(test.what);
+        ChooserRows<char> rows = MakeRows();
+        rows.Sort(test.sortBy, test.ascending);
+        rows.Search(test.query);
+        EXPECT_EQ(rows.FindRow(kIssuedTo, test.text, test.start, test.wrap, test.match),
+                  test.expected);
+    }
+    ChooserRows<char> none;
+    EXPECT_EQ(none.FindRow(kIssuedTo, "a", 0, true, TextMatch::kBeginsWith), -1);
+    EXPECT_EQ(MakeRows().FindRow(kColumnCount, "a", 0, true, TextMatch::kBeginsWith), -1);
 }
 
 // Clear forgets the entries, the search and the sort.
