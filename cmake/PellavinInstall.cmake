@@ -30,6 +30,7 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/framework/afxtypes.h"
     "${PROJECT_SOURCE_DIR}/framework/afxwin.h"
     "${PROJECT_SOURCE_DIR}/platform/CertServices.h"
+    "${PROJECT_SOURCE_DIR}/component/ChooserExplain.h"
     "${PROJECT_SOURCE_DIR}/component/ChooserRows.h"
     "${PROJECT_SOURCE_DIR}/component/DialogLayout.h"
     "${PROJECT_SOURCE_DIR}/component/DialogRules.h"

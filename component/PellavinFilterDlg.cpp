@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <tchar.h>
 
 #include "CellTexts.h"
+#include "CertIdentity.h"
 #include "ChoiceMemory.h"
 #include "ColumnFitter.h"
 #include "DialogRules.h"
@@ -18,6 +20,7 @@ namespace
 {
 
 const COLORREF kIconMask = RGB(255, 0, 255);
+const DWORD kCertEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 
 // The row icon strips, by the size their images are drawn at.
 struct RowIconStrip
@@ -31,7 +34,97 @@ const RowIconStrip kRowIconStrips[] = {
     {24, IDB_ROW_ICONS_24},
     {32, IDB_ROW_ICONS_32},
 };
-const int kRowImageCount = 3;
+const int kRowImageCount = 4;
+
+// How often the dialog looks whether the store has signalled a change.
+const UINT_PTR kStoreTimer = 1;
+const UINT kStoreTimerMs = 500;
+
+// Each reason with its counted phrase and its word for a row, in the order
+// of pellavin::HiddenReason.
+struct ReasonTexts
+{
+    pellavin::HiddenReason reason;
+    UINT countedId;
+    UINT wordId;
+};
+const ReasonTexts kReasonTexts[] = {
+    {pellavin::HiddenReason::Expired, IDS_HIDDEN_EXPIRED, IDS_REASON_EXPIRED},
+    {pellavin::HiddenReason::NotYetValid, IDS_HIDDEN_NOT_YET_VALID, IDS_REASON_NOT_YET_VALID},
+    {pellavin::HiddenReason::NoPrivateKey, IDS_HIDDEN_NO_PRIVATE_KEY, IDS_REASON_NO_PRIVATE_KEY},
+    {pellavin::HiddenReason::WrongPurpose, IDS_HIDDEN_WRONG_PURPOSE, IDS_REASON_WRONG_PURPOSE},
+    {pellavin::HiddenReason::CertificationAuthority, IDS_HIDDEN_CA, IDS_REASON_CA},
+};
+
+const ReasonTexts* FindReasonTexts(pellavin::HiddenReason reason)
+{
+    for (const ReasonTexts& texts : kReasonTexts)
+    {
+        if (texts.reason == reason)
+            return &texts;
+    }
+    return NULL;
+}
+
+// The first reason of the bits, as the tally counts it.
+pellavin::HiddenReason FirstReason(pellavin::HiddenReasons reasons)
+{
+    for (const ReasonTexts& texts : kReasonTexts)
+    {
+        if (reasons & pellavin::ReasonBit(texts.reason))
+            return texts.reason;
+    }
+    return pellavin::HiddenReason::Expired;
+}
+
+CString LoadText(UINT nId)
+{
+    CString text;
+    text.LoadString(nId);
+    return text;
+}
+
+// The format with one text in it, through the string table so that a
+// translation may move it; the text alone when the format is missing.
+CString FormatWith(UINT nFormatId, const CString& text)
+{
+    const CString format = LoadText(nFormatId);
+    if (format.IsEmpty())
+        return text;
+    CString result;
+    result.Format(format, text.GetString());
+    return result;
+}
+
+CString FormatWithTwo(UINT nFormatId, const CString& first, const CString& second)
+{
+    const CString format = LoadText(nFormatId);
+    CString result;
+    if (format.IsEmpty())
+        result = first + _T(" ") + second;
+    else
+        result.Format(format, first.GetString(), second.GetString());
+    return result;
+}
+
+CString LongDate(const FILETIME& time)
+{
+    SYSTEMTIME date = {};
+    FileTimeToSystemTime(&time, &date);
+    return FormatDateString(LOCALE_USER_DEFAULT, DATE_LONGDATE, &date);
+}
+
+// The user's list separator with the space that follows it in a sentence.
+CString ListSeparator()
+{
+    CString separator = GetLocaleInfoString(LOCALE_USER_DEFAULT, LOCALE_SLIST);
+    if (separator.IsEmpty())
+        separator = _T(",");
+    // Chinese and Japanese separators carry their own space.
+    if (separator.GetLength() == 1 && (static_cast<unsigned>(separator[0]) & ~0x7Fu) == 0)
+        separator += _T(' ');
+    return separator;
+}
 
 std::uint64_t Ticks(const FILETIME& time)
 {
@@ -74,6 +167,8 @@ const pellavin::LayoutRule kChooserLayout[] = {
     {IDC_SEARCH_LABEL, pellavin::kStays},
     {IDC_SEARCH, pellavin::kSizeX},
     {IDC_CERT_LIST, pellavin::kSizeX | pellavin::kSizeY},
+    {IDC_HIDDEN_LINE, pellavin::kSizeX | pellavin::kMoveY},
+    {IDC_SHOW_ALL, pellavin::kMoveX | pellavin::kMoveY},
     {IDOK, pellavin::kMoveX | pellavin::kMoveY},
     {IDCANCEL, pellavin::kMoveX | pellavin::kMoveY},
     {IDC_VIEW_CERTIFICATE, pellavin::kMoveX | pellavin::kMoveY},
@@ -94,6 +189,8 @@ bool IsEditControl(HWND hWnd)
 // clang-format off
 BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
     ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_BN_CLICKED(IDC_SHOW_ALL, &CPellavinFilterDlg::OnShowAll)
     ON_EN_CHANGE(IDC_SEARCH, &CPellavinFilterDlg::OnChangeSearch)
     ON_BN_CLICKED(IDC_VIEW_CERTIFICATE, &CPellavinFilterDlg::OnViewCertificate)
     ON_UPDATE_COMMAND_UI(IDOK, &CPellavinFilterDlg::OnUpdateOK)
@@ -104,6 +201,7 @@ BEGIN_MESSAGE_MAP(CPellavinFilterDlg, CPellavinDlg)
     ON_MESSAGE(WM_KICKIDLE, &CPellavinFilterDlg::OnKickIdle)
     ON_NOTIFY(LVN_GETDISPINFO, IDC_CERT_LIST, &CPellavinFilterDlg::OnGetDispInfoList)
     ON_NOTIFY(LVN_COLUMNCLICK, IDC_CERT_LIST, &CPellavinFilterDlg::OnColumnClickList)
+    ON_NOTIFY(LVN_GETINFOTIP, IDC_CERT_LIST, &CPellavinFilterDlg::OnGetInfoTipList)
     ON_NOTIFY(LVN_ODFINDITEMA, IDC_CERT_LIST, &CPellavinFilterDlg::OnODFindItemList)
     ON_NOTIFY(LVN_ODFINDITEMW, IDC_CERT_LIST, &CPellavinFilterDlg::OnODFindItemList)
 END_MESSAGE_MAP()
@@ -111,10 +209,11 @@ END_MESSAGE_MAP()
 
 CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     : CPellavinDlg(pParent), m_bValidNowOnly(false), m_bPrivateKeyOnly(false), m_bExcludeCAs(false),
-      m_bBroughtToFront(false), m_pFolder(new pellavin::CaseFolder),
-      m_pSortKeys(new pellavin::SortKeyMaker), m_pFitter(new pellavin::ColumnFitter),
-      m_bOwnerData(false), m_bServingSample(false), m_hSearch(NULL), m_bHasRememberedSize(false),
-      m_rememberedSize()
+      m_nExpiresSoonDays(30), m_bChooseSingleAutomatically(false), m_bBroughtToFront(false),
+      m_pFolder(new pellavin::CaseFolder), m_pSortKeys(new pellavin::SortKeyMaker),
+      m_pFitter(new pellavin::ColumnFitter), m_bOwnerData(false), m_bServingSample(false),
+      m_hSearch(NULL), m_bHasRememberedSize(false), m_rememberedSize(), m_bShowAll(false),
+      m_bRefreshing(false), m_hStoreChanged(NULL)
 {
     // Rows sort in the user's language's order, keyed when a column is first sorted.
     const pellavin::SortKeyMaker* pSortKeys = m_pSortKeys.get();
@@ -125,7 +224,54 @@ CPellavinFilterDlg::CPellavinFilterDlg(CWnd* pParent)
     m_lpszTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_CERTIFICATE);
 }
 
-CPellavinFilterDlg::~CPellavinFilterDlg() {}
+CPellavinFilterDlg::~CPellavinFilterDlg()
+{
+    ReleaseHidden();
+    StopWatchingStore(false);
+}
+
+void CPellavinFilterDlg::ReleaseHidden()
+{
+    for (PCCERT_CONTEXT pCertificate : m_hidden)
+        CertFreeCertificateContext(pCertificate);
+    m_hidden.clear();
+    m_hiddenReasons.clear();
+}
+
+INT_PTR CPellavinFilterDlg::DoModal()
+{
+    if (!IsOptionSet(m_bChooseSingleAutomatically) || m_hStore == NULL)
+        return CPellavinDlg::DoModal();
+    // The filters over the store, without a window: one certificate passing
+    // is the answer, anything else asks the user.
+    PCCERT_CONTEXT pOnly = NULL;
+    int passing = 0;
+    PCCERT_CONTEXT pCertificate = CertEnumCertificatesInStore(m_hStore, NULL);
+    while (pCertificate != NULL)
+    {
+        if (GetHiddenReasons(pCertificate) == 0 && ++passing == 1)
+            pOnly = CertDuplicateCertificateContext(pCertificate);
+        if (passing > 1)
+        {
+            // Ends the enumeration: the next call would free it.
+            CertFreeCertificateContext(pCertificate);
+            break;
+        }
+        pCertificate = CertEnumCertificatesInStore(m_hStore, pCertificate);
+    }
+    if (passing != 1 || pOnly == NULL)
+    {
+        if (pOnly != NULL)
+            CertFreeCertificateContext(pOnly);
+        return CPellavinDlg::DoModal();
+    }
+    // The results of this showing alone, as after a dialog the user closed.
+    for (PCCERT_CONTEXT pCertificate : m_certificates)
+        CertFreeCertificateContext(pCertificate);
+    m_certificates.assign(1, pOnly);
+    m_selected.assign(1, true);
+    return IDOK;
+}
 bool CPellavinFilterDlg::IsTimeValidNow(PCCERT_CONTEXT pCertificate)
 {
     return ValidityNow(pCertificate) == pellavin::Validity::Valid;
@@ -179,24 +325,39 @@ bool CPellavinFilterDlg::IsCertificationAuthority(PCCERT_CONTEXT pCertificate)
     return constraints.fCA != FALSE;
 }
 
-bool CPellavinFilterDlg::IsListed(PCCERT_CONTEXT pCertificate) const
+pellavin::HiddenReasons CPellavinFilterDlg::GetHiddenReasons(PCCERT_CONTEXT pCertificate) const
 {
-    if (IsOptionSet(m_bValidNowOnly) && !IsTimeValidNow(pCertificate))
-        return false;
+    using pellavin::HiddenReason;
+    using pellavin::ReasonBit;
+    pellavin::HiddenReasons reasons = 0;
+    if (IsOptionSet(m_bValidNowOnly))
+    {
+        const pellavin::Validity validity = ValidityNow(pCertificate);
+        if (validity == pellavin::Validity::Expired)
+            reasons |= ReasonBit(HiddenReason::Expired);
+        else if (validity == pellavin::Validity::NotYetValid)
+            reasons |= ReasonBit(HiddenReason::NotYetValid);
+    }
     if (IsOptionSet(m_bPrivateKeyOnly) && !HasPrivateKey(pCertificate))
-        return false;
+        reasons |= ReasonBit(HiddenReason::NoPrivateKey);
+    if (!AllowsPurpose(pCertificate, m_purposes))
+        reasons |= ReasonBit(HiddenReason::WrongPurpose);
     if (IsOptionSet(m_bExcludeCAs) && IsCertificationAuthority(pCertificate))
-        return false;
-    return AllowsPurpose(pCertificate, m_purposes);
+        reasons |= ReasonBit(HiddenReason::CertificationAuthority);
+    return reasons;
 }
 
 void CPellavinFilterDlg::AddCertificate(PCCERT_CONTEXT pCertificate, int /* nPosition */)
 {
-    // The reference is ours: one we do not list is freed at once, one we list
-    // goes on to the base, which keeps it for its row.
-    if (!IsListed(pCertificate))
+    // The reference is ours: one we do not list is kept apart until the
+    // dialog goes, for "Show all"; one we list goes on to the base, which
+    // keeps it for its row.
+    const pellavin::HiddenReasons reasons = GetHiddenReasons(pCertificate);
+    m_tally.Add(reasons);
+    if (reasons != 0)
     {
-        CertFreeCertificateContext(pCertificate);
+        m_hidden.push_back(pCertificate);
+        m_hiddenReasons.push_back(reasons);
         return;
     }
     // The base selects the certificate handed to it at position 0 when nothing
@@ -248,7 +409,8 @@ void CPellavinFilterDlg::InitListControl()
 {
     CPellavinDlg::InitListControl();
     // A cell cut short shows whole in a tip while the pointer rests on it.
-    m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_LABELTIP);
+    // A row's tip says where its certificate stands.
+    m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_LABELTIP | LVS_EX_INFOTIP);
     // Images of the system's small-icon size in place of the base's 16-pixel
     // one; the list shares them, so m_imageList alone destroys them. Should
     // they fail, the base's stay.
@@ -343,6 +505,10 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     ::GetWindowRect(m_hWnd, &made);
     m_rows.Clear();
     m_subItemColumns.clear();
+    ReleaseHidden();
+    m_tally = pellavin::HiddenTally();
+    m_bShowAll = false;
+    m_bRefreshing = false;
     m_bServingSample = false;
     m_bBroughtToFront = false;
     HWND hSearch = ::GetDlgItem(m_hWnd, IDC_SEARCH);
@@ -359,6 +525,7 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     // part.
     for (std::size_t i = m_rows.EntryCount(); i < m_certificates.size(); ++i)
         AddEntry(m_certificates[i], m_selected[i]);
+    ApplyDistinctions();
     RestoreRememberedChoice();
     {
         pellavin::RedrawSuspended suspended(m_wndList);
@@ -386,6 +553,8 @@ BOOL CPellavinFilterDlg::OnInitDialog()
     RestoreRememberedSize();
     if (SameRect(made, now))
         PlaceOverOwner();
+    UpdateHiddenLine();
+    WatchStore();
     // The list starts with the focus, on its selected row, as in the base;
     // the search box is first in the tab order only so that its label's
     // access key reaches it.
@@ -425,6 +594,10 @@ void CPellavinFilterDlg::InsertColumns()
 // into the entries, whose cells the list asks for as it draws them.
 void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool bSelected)
 {
+    // Read again, the store's certificates keep the selection they had.
+    if (m_bRefreshing)
+        bSelected = std::find(m_refreshSelection.begin(), m_refreshSelection.end(),
+                              pellavin::GetThumbprint(pCertificate)) != m_refreshSelection.end();
     m_certificates.push_back(pCertificate);
     m_selected.push_back(bSelected);
     AddEntry(pCertificate, bSelected);
@@ -432,10 +605,15 @@ void CPellavinFilterDlg::InsertCertificateRow(PCCERT_CONTEXT pCertificate, bool 
 
 void CPellavinFilterDlg::AddEntry(PCCERT_CONTEXT pCertificate, bool bSelected)
 {
-    const pellavin::Validity validity = ValidityNow(pCertificate);
-    const int image = validity == pellavin::Validity::Valid     ? kImageValid
-                      : validity == pellavin::Validity::Expired ? kImageExpired
-                                                                : kImageNotYetValid;
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    const CERT_INFO* pInfo = pCertificate->pCertInfo;
+    const pellavin::ValidityInWords standing = pellavin::DescribeValidity(
+        Ticks(pInfo->NotBefore), Ticks(pInfo->NotAfter), Ticks(now), m_nExpiresSoonDays);
+    const int image = standing.standing == pellavin::TimeStanding::Expired       ? kImageExpired
+                      : standing.standing == pellavin::TimeStanding::NotYetValid ? kImageNotYetValid
+                      : standing.standing == pellavin::TimeStanding::ExpiresSoon ? kImageExpiresSoon
+                                                                                 : kImageValid;
     const pellavin::HideFlags hidden = pellavin::GetHideFlags(*this);
     const std::array<int, pellavin::kColumnCount> cells = pellavin::NumberCells(hidden);
     std::array<CString, pellavin::kColumnCount> texts;
@@ -453,8 +631,20 @@ void CPellavinFilterDlg::AddEntry(PCCERT_CONTEXT pCertificate, bool bSelected)
     SYSTEMTIME expiry = {};
     FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
     if (cells[pellavin::kExpiration] >= 0)
+    {
         texts[pellavin::kExpiration] =
             FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry);
+        // The state in words beside the date, not only in the icon and the
+        // grey: what a screen reader reads of the row, and what a search finds.
+        const UINT stateId =
+            standing.standing == pellavin::TimeStanding::Expired       ? IDS_REASON_EXPIRED
+            : standing.standing == pellavin::TimeStanding::NotYetValid ? IDS_REASON_NOT_YET_VALID
+            : standing.standing == pellavin::TimeStanding::ExpiresSoon ? IDS_STATE_EXPIRES_SOON
+                                                                       : 0;
+        if (stateId != 0 && !texts[pellavin::kExpiration].IsEmpty())
+            texts[pellavin::kExpiration] = FormatWithTwo(
+                IDS_NAME_WITH_DETAIL, texts[pellavin::kExpiration], LoadText(stateId));
+    }
 
     pellavin::RowTexts<TCHAR> row;
     for (int column = 0; column < pellavin::kColumnCount; ++column)
@@ -707,7 +897,7 @@ void CPellavinFilterDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
         const int entry = GetRowEntry(static_cast<int>(pDraw->nmcd.dwItemSpec));
         if (entry < 0)
             break;
-        if (!IsTimeValidNow(m_certificates[entry]))
+        if (!IsListedEntry(entry) || !IsTimeValidNow(m_certificates[entry]))
             pDraw->clrText = ::GetSysColor(COLOR_GRAYTEXT);
         // A selected row's icon is blended with the highlight: drawn again
         // over it once the row is painted.
@@ -723,7 +913,7 @@ void CPellavinFilterDlg::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
         break;
     }
     case CDDS_POSTPAINT:
-        if (m_rows.RowCount() == 0 && !m_rows.Query().empty())
+        if (m_rows.RowCount() == 0 && (!m_rows.Query().empty() || m_tally.Total() > 0))
             DrawNoMatches(*pDraw);
         break;
     default:
@@ -749,8 +939,13 @@ void CPellavinFilterDlg::DrawSelectedIcon(const NMLVCUSTOMDRAW& draw, int nEntry
 
 void CPellavinFilterDlg::DrawNoMatches(const NMLVCUSTOMDRAW& draw)
 {
+    // The search found nothing, or else the filters left everything out.
     CString text;
-    if (!text.LoadString(IDS_NO_MATCHES))
+    if (!m_rows.Query().empty())
+        text.LoadString(IDS_NO_MATCHES);
+    else
+        text = FormatWith(IDS_NONE_LISTED, DescribeHidden());
+    if (text.IsEmpty())
         return;
     RECT client = {0, 0, 0, 0};
     m_wndList.GetClientRect(&client);
@@ -789,8 +984,9 @@ void CPellavinFilterDlg::OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult)
 
 void CPellavinFilterDlg::OnOK()
 {
-    // Enter with no row selected chooses nothing, as the disabled OK does.
-    if (m_wndList.m_hWnd != NULL && m_wndList.GetSelectedCount() == 0)
+    // Enter with no row selected chooses nothing, as the disabled OK does;
+    // nor does a selection of rows that only "Show all" lists.
+    if (m_wndList.m_hWnd != NULL && CountSelectedListed() == 0)
         return;
     // As CDialog::OnOK, remembering the choice only once it stands.
     if (!UpdateData(TRUE))
@@ -891,13 +1087,18 @@ void CPellavinFilterDlg::RememberChoice()
 
 void CPellavinFilterDlg::OnUpdateOK(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_wndList.m_hWnd != NULL && m_wndList.GetSelectedCount() != 0);
+    pCmdUI->Enable(m_wndList.m_hWnd != NULL && CountSelectedListed() != 0);
 }
 
 BOOL CPellavinFilterDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && m_wndList.m_hWnd != NULL)
     {
+        if (pMsg->wParam == VK_F5 && (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        {
+            OnRefresh();
+            return TRUE;
+        }
         // Down in the search box goes on into the list, to its selected
         // row or else its first.
         if (pMsg->wParam == VK_DOWN && pMsg->hwnd == m_hSearch && m_hSearch != NULL)
@@ -926,18 +1127,434 @@ void CPellavinFilterDlg::OnDestroy()
 {
     // The list's last selection, row by row into the entries those rows
     // show; what the search hid is not selected.
-    if (m_wndList.m_hWnd != NULL && m_rows.EntryCount() == m_certificates.size())
+    if (m_wndList.m_hWnd != NULL && m_rows.EntryCount() >= m_certificates.size())
     {
         CaptureSelection();
-        m_selected = m_rows.Selection();
+        std::vector<bool> selection = m_rows.Selection();
+        selection.resize(m_certificates.size());
+        m_selected = selection;
     }
+    StopWatchingStore(true);
+    ReleaseHidden();
     CDialog::OnDestroy();
 }
 
 void CPellavinFilterDlg::OnViewCertificate()
 {
-    const int entry = GetRowEntry(m_wndList.GetNextItem(-1, LVNI_SELECTED));
-    if (entry < 0 || entry >= GetCertificateCount())
+    const PCCERT_CONTEXT pCertificate =
+        GetEntryCertificate(GetRowEntry(m_wndList.GetNextItem(-1, LVNI_SELECTED)));
+    if (pCertificate != NULL)
+        ViewCertificate(pCertificate);
+}
+
+PCCERT_CONTEXT CPellavinFilterDlg::GetEntryCertificate(int nEntry) const
+{
+    if (nEntry < 0)
+        return NULL;
+    const std::size_t entry = static_cast<std::size_t>(nEntry);
+    if (entry < m_certificates.size())
+        return m_certificates[entry];
+    if (entry - m_certificates.size() < m_hidden.size())
+        return m_hidden[entry - m_certificates.size()];
+    return NULL;
+}
+
+bool CPellavinFilterDlg::IsListedEntry(int nEntry) const
+{
+    return nEntry >= 0 && static_cast<std::size_t>(nEntry) < m_certificates.size();
+}
+
+int CPellavinFilterDlg::CountSelectedListed() const
+{
+    if (m_wndList.m_hWnd == NULL)
+        return 0;
+    // Most lists hold no hidden rows: the list's own count then says it.
+    if (!m_bShowAll)
+        return m_wndList.GetSelectedCount();
+    int count = 0;
+    for (int row = m_wndList.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_wndList.GetNextItem(row, LVNI_SELECTED))
+    {
+        if (IsListedEntry(GetRowEntry(row)))
+            ++count;
+    }
+    return count;
+}
+
+CString CPellavinFilterDlg::LoadCounted(UINT nId, long long count) const
+{
+    const CString forms = LoadText(nId);
+    const pellavin::PluralRule rule =
+        pellavin::PluralRuleNamed(std::string(CStringA(LoadText(IDS_PLURAL_RULE)).GetString()));
+    const Text form = pellavin::PickPluralForm(Text(forms.GetString(), forms.GetLength()),
+                                               pellavin::PluralFormIndex(rule, count));
+    return CString(form.c_str());
+}
+
+CString CPellavinFilterDlg::DescribeHidden() const
+{
+    const CString separator = ListSeparator();
+    CString text;
+    for (const pellavin::HiddenCount& counted : m_tally.Counts())
+    {
+        const ReasonTexts* pTexts = FindReasonTexts(counted.reason);
+        if (pTexts == NULL)
+            continue;
+        CString phrase;
+        phrase.Format(LoadCounted(pTexts->countedId, counted.count), counted.count);
+        if (!text.IsEmpty())
+            text += separator;
+        text += phrase;
+    }
+    return text;
+}
+
+void CPellavinFilterDlg::UpdateHiddenLine()
+{
+    const int total = m_tally.Total();
+    CWnd* pLine = GetDlgItem(IDC_HIDDEN_LINE);
+    CWnd* pButton = GetDlgItem(IDC_SHOW_ALL);
+    if (pLine != NULL)
+    {
+        CString text;
+        if (total > 0)
+            text.Format(LoadCounted(IDS_HIDDEN_LINE, total), total, DescribeHidden().GetString());
+        pLine->SetWindowText(text);
+        pLine->ShowWindow(total > 0 ? SW_SHOWNA : SW_HIDE);
+    }
+    if (pButton != NULL)
+    {
+        pButton->SetWindowText(LoadText(m_bShowAll ? IDS_SHOW_USABLE : IDS_SHOW_ALL));
+        pButton->ShowWindow(total > 0 ? SW_SHOWNA : SW_HIDE);
+    }
+    // No rows at all: the list says why in their place.
+    if (m_wndList.m_hWnd != NULL && m_rows.RowCount() == 0)
+        m_wndList.Invalidate(FALSE);
+}
+
+void CPellavinFilterDlg::ApplyDistinctions()
+{
+    const std::array<int, pellavin::kColumnCount> cells =
+        pellavin::NumberCells(pellavin::GetHideFlags(*this));
+    const int nameCell = cells[pellavin::kIssuedTo];
+    if (nameCell < 0)
         return;
-    ViewCertificate(m_certificates[entry]);
+    const std::size_t listed = std::min(m_certificates.size(), m_rows.EntryCount());
+    // Only names that repeat need the certificate's further facts.
+    std::map<Text, int> seen;
+    for (std::size_t entry = 0; entry < listed; ++entry)
+        ++seen[m_rows.CellText(entry, pellavin::kIssuedTo)];
+    std::vector<std::size_t> members;
+    std::vector<pellavin::LookAlikeRow<Text>> rows;
+    for (std::size_t entry = 0; entry < listed; ++entry)
+    {
+        const Text& name = m_rows.CellText(entry, pellavin::kIssuedTo);
+        if (seen[name] < 2)
+            continue;
+        PCCERT_CONTEXT pCertificate = m_certificates[entry];
+        const CString issuer = pellavin::GetCertificateName(pCertificate, CERT_NAME_ISSUER_FLAG);
+        members.push_back(entry);
+        rows.push_back({name, Text(issuer.GetString(), issuer.GetLength()),
+                        Ticks(pCertificate->pCertInfo->NotAfter),
+                        pellavin::GetKeyFacts(pCertificate),
+                        pellavin::GetThumbprint(pCertificate)});
+    }
+    const std::vector<pellavin::RowDistinction> distinctions = pellavin::TellApart(rows);
+    for (std::size_t i = 0; i < members.size() && i < distinctions.size(); ++i)
+    {
+        const pellavin::RowDistinction& distinction = distinctions[i];
+        PCCERT_CONTEXT pCertificate = m_certificates[members[i]];
+        CString detail;
+        switch (distinction.by)
+        {
+        case pellavin::Distinction::Issuer:
+            detail = rows[i].issuer.c_str();
+            break;
+        case pellavin::Distinction::Expiry:
+        {
+            SYSTEMTIME expiry = {};
+            FileTimeToSystemTime(&pCertificate->pCertInfo->NotAfter, &expiry);
+            detail = FormatWith(IDS_DETAIL_EXPIRES,
+                                FormatDateString(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &expiry));
+            break;
+        }
+        case pellavin::Distinction::Key:
+            detail = pellavin::KeyText(rows[i].key).c_str();
+            break;
+        case pellavin::Distinction::Thumbprint:
+            detail =
+                pellavin::ThumbprintText(rows[i].thumbprint, distinction.thumbprintBytes).c_str();
+            break;
+        case pellavin::Distinction::None:
+            break;
+        }
+        if (detail.IsEmpty())
+            continue;
+        // The cell shows the detail; the search and the sort keep to the name.
+        const CString name(rows[i].issuedTo.c_str());
+        const CString shown = FormatWithTwo(IDS_NAME_WITH_DETAIL, name, detail);
+        const CString folded = m_pFolder->Fold(name);
+        m_rows.SetCellText(members[i], pellavin::kIssuedTo,
+                           Text(shown.GetString(), shown.GetLength()),
+                           Text(folded.GetString(), folded.GetLength()));
+        m_pFitter->NoteText(nameCell, shown);
+    }
+}
+
+void CPellavinFilterDlg::FinishEntries(const Text& query, pellavin::Column sortColumn,
+                                       bool bAscending, const std::vector<bool>& hiddenSelected)
+{
+    ApplyDistinctions();
+    if (m_bShowAll)
+    {
+        const std::array<int, pellavin::kColumnCount> cells =
+            pellavin::NumberCells(pellavin::GetHideFlags(*this));
+        for (std::size_t i = 0; i < m_hidden.size(); ++i)
+        {
+            AddEntry(m_hidden[i], i < hiddenSelected.size() && hiddenSelected[i]);
+            const ReasonTexts* pTexts = FindReasonTexts(FirstReason(m_hiddenReasons[i]));
+            if (cells[pellavin::kIssuedTo] < 0 || pTexts == NULL)
+                continue;
+            const CString name = pellavin::GetCertificateName(m_hidden[i], 0);
+            const CString shown =
+                FormatWithTwo(IDS_NAME_WITH_DETAIL, name, LoadText(pTexts->wordId));
+            const CString folded = m_pFolder->Fold(name);
+            m_rows.SetCellText(m_rows.EntryCount() - 1, pellavin::kIssuedTo,
+                               Text(shown.GetString(), shown.GetLength()),
+                               Text(folded.GetString(), folded.GetLength()));
+            m_pFitter->NoteText(cells[pellavin::kIssuedTo], shown);
+        }
+    }
+    if (!query.empty())
+        m_rows.Search(query);
+    if (sortColumn != pellavin::kColumnCount)
+        m_rows.Sort(sortColumn, bAscending);
+    {
+        pellavin::RedrawSuspended suspended(m_wndList);
+        ShowRows();
+        FitColumns();
+    }
+    SetSortArrow();
+    UpdateHiddenLine();
+}
+
+void CPellavinFilterDlg::RebuildEntries()
+{
+    CaptureSelection();
+    const std::vector<bool> selection = m_rows.Selection();
+    const Text query = m_rows.Query();
+    const pellavin::Column sortColumn = m_rows.SortColumn();
+    const bool ascending = m_rows.SortsAscending();
+    m_rows.Clear();
+    const std::size_t listed = m_certificates.size();
+    for (std::size_t i = 0; i < listed; ++i)
+        AddEntry(m_certificates[i], i < selection.size() && selection[i]);
+    std::vector<bool> hiddenSelected;
+    for (std::size_t i = listed; i < selection.size(); ++i)
+        hiddenSelected.push_back(selection[i]);
+    FinishEntries(query, sortColumn, ascending, hiddenSelected);
+}
+
+void CPellavinFilterDlg::OnShowAll()
+{
+    if (m_wndList.m_hWnd == NULL)
+        return;
+    m_bShowAll = !m_bShowAll;
+    RebuildEntries();
+}
+
+void CPellavinFilterDlg::OnRefresh()
+{
+    if (m_wndList.m_hWnd == NULL || m_hStore == NULL)
+        return;
+    CaptureSelection();
+    const std::vector<bool> selection = m_rows.Selection();
+    m_refreshSelection.clear();
+    for (std::size_t entry = 0; entry < selection.size(); ++entry)
+    {
+        if (selection[entry])
+            m_refreshSelection.push_back(
+                pellavin::GetThumbprint(GetEntryCertificate(static_cast<int>(entry))));
+    }
+    const int top = static_cast<int>(m_wndList.SendMessage(LVM_GETTOPINDEX));
+    const std::vector<std::uint8_t> topThumbprint =
+        pellavin::GetThumbprint(GetEntryCertificate(GetRowEntry(top)));
+    const Text query = m_rows.Query();
+    const pellavin::Column sortColumn = m_rows.SortColumn();
+    const bool ascending = m_rows.SortsAscending();
+
+    // Every reference of the last reading goes, then the store is read anew;
+    // a store that keeps a copy (a system store) first catches up with it.
+    for (PCCERT_CONTEXT pCertificate : m_certificates)
+        CertFreeCertificateContext(pCertificate);
+    m_certificates.clear();
+    m_selected.clear();
+    ReleaseHidden();
+    m_tally = pellavin::HiddenTally();
+    m_rows.Clear();
+    SetRowCount(0);
+    HANDLE hEvent = m_hStoreChanged;
+    CertControlStore(m_hStore, 0, CERT_STORE_CTRL_RESYNC, hEvent != NULL ? &hEvent : NULL);
+    m_bRefreshing = true;
+    FillFromStore(m_hStore);
+    m_bRefreshing = false;
+
+    std::vector<bool> hiddenSelected;
+    for (PCCERT_CONTEXT pCertificate : m_hidden)
+        hiddenSelected.push_back(std::find(m_refreshSelection.begin(), m_refreshSelection.end(),
+                                           pellavin::GetThumbprint(pCertificate)) !=
+                                 m_refreshSelection.end());
+    m_refreshSelection.clear();
+    FinishEntries(query, sortColumn, ascending, hiddenSelected);
+
+    // The row that was at the top stays there while it is still listed.
+    if (topThumbprint.empty())
+        return;
+    for (std::size_t row = 0; row < m_rows.RowCount(); ++row)
+    {
+        const int nRow = static_cast<int>(row);
+        if (pellavin::GetThumbprint(GetEntryCertificate(GetRowEntry(nRow))) != topThumbprint)
+            continue;
+        RECT first = {LVIR_BOUNDS, 0, 0, 0};
+        if (!m_wndList.SendMessage(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)))
+            break;
+        const int now = static_cast<int>(m_wndList.SendMessage(LVM_GETTOPINDEX));
+        m_wndList.SendMessage(LVM_SCROLL, 0, (nRow - now) * (first.bottom - first.top));
+        break;
+    }
+}
+
+void CPellavinFilterDlg::WatchStore()
+{
+    if (m_hStore == NULL || m_hStoreChanged != NULL)
+        return;
+    HANDLE hEvent = ::CreateEvent(NULL, FALSE, FALSE, NULL);
+    if (hEvent == NULL)
+        return;
+    HANDLE hArg = hEvent;
+    // Stores that cannot tell (a memory store) say so, and F5 alone reads again.
+    if (!CertControlStore(m_hStore, 0, CERT_STORE_CTRL_NOTIFY_CHANGE, &hArg) ||
+        SetTimer(kStoreTimer, kStoreTimerMs, NULL) == 0)
+    {
+        ::CloseHandle(hEvent);
+        return;
+    }
+    m_hStoreChanged = hEvent;
+}
+
+void CPellavinFilterDlg::StopWatchingStore(bool bStoreOpen)
+{
+    if (m_hStoreChanged == NULL)
+        return;
+    if (m_hWnd != NULL)
+        KillTimer(kStoreTimer);
+    if (bStoreOpen && m_hStore != NULL)
+    {
+        HANDLE hArg = m_hStoreChanged;
+        CertControlStore(m_hStore, 0, CERT_STORE_CTRL_CANCEL_NOTIFY, &hArg);
+    }
+    ::CloseHandle(m_hStoreChanged);
+    m_hStoreChanged = NULL;
+}
+
+void CPellavinFilterDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kStoreTimer)
+    {
+        CPellavinDlg::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_hStoreChanged != NULL && ::WaitForSingleObject(m_hStoreChanged, 0) == WAIT_OBJECT_0)
+        OnRefresh();
+}
+
+CString CPellavinFilterDlg::GetEntryTip(int nEntry) const
+{
+    const PCCERT_CONTEXT pCertificate = GetEntryCertificate(nEntry);
+    if (pCertificate == NULL)
+        return CString();
+    const CERT_INFO* pInfo = pCertificate->pCertInfo;
+    std::vector<CString> lines;
+    // Read, not parsed: no quotes round values with spaces.
+    const DWORD nameType = CERT_X500_NAME_STR | CERT_NAME_STR_NO_QUOTING_FLAG;
+    TCHAR szName[1024] = {};
+    if (CertNameToStr(kCertEncoding, const_cast<CERT_NAME_BLOB*>(&pInfo->Subject), nameType, szName,
+                      1024) > 1)
+        lines.push_back(FormatWith(IDS_TIP_ISSUED_TO, szName));
+    szName[0] = 0;
+    if (CertNameToStr(kCertEncoding, const_cast<CERT_NAME_BLOB*>(&pInfo->Issuer), nameType, szName,
+                      1024) > 1)
+        lines.push_back(FormatWith(IDS_TIP_ISSUED_BY, szName));
+
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    const pellavin::ValidityInWords validity = pellavin::DescribeValidity(
+        Ticks(pInfo->NotBefore), Ticks(pInfo->NotAfter), Ticks(now), m_nExpiresSoonDays);
+    switch (validity.standing)
+    {
+    case pellavin::TimeStanding::Expired:
+        lines.push_back(FormatWith(IDS_TIP_EXPIRED, LongDate(pInfo->NotAfter)));
+        break;
+    case pellavin::TimeStanding::NotYetValid:
+        lines.push_back(FormatWith(IDS_TIP_NOT_YET_VALID, LongDate(pInfo->NotBefore)));
+        break;
+    case pellavin::TimeStanding::ExpiresSoon:
+        if (validity.daysLeft == 0)
+            lines.push_back(LoadText(IDS_TIP_EXPIRES_TODAY));
+        else
+        {
+            CString line;
+            line.Format(LoadCounted(IDS_TIP_EXPIRES_IN, validity.daysLeft),
+                        static_cast<int>(validity.daysLeft));
+            lines.push_back(line);
+        }
+        break;
+    case pellavin::TimeStanding::Valid:
+        lines.push_back(FormatWith(IDS_TIP_VALID_UNTIL, LongDate(pInfo->NotAfter)));
+        break;
+    }
+    lines.push_back(
+        FormatWith(IDS_TIP_PURPOSES,
+                   pellavin::GetPurposesText(pCertificate, pellavin::PurposeJoin::kNamedOnly)));
+    const std::string key = pellavin::KeyText(pellavin::GetKeyFacts(pCertificate));
+    if (!key.empty())
+        lines.push_back(FormatWith(IDS_TIP_KEY, CString(key.c_str())));
+    lines.push_back(
+        LoadText(HasPrivateKey(pCertificate) ? IDS_TIP_PRIVATE_KEY : IDS_TIP_NO_PRIVATE_KEY));
+    if (!IsListedEntry(nEntry))
+    {
+        const pellavin::HiddenReasons reasons =
+            m_hiddenReasons[static_cast<std::size_t>(nEntry) - m_certificates.size()];
+        CString words;
+        for (const ReasonTexts& texts : kReasonTexts)
+        {
+            if (!(reasons & pellavin::ReasonBit(texts.reason)))
+                continue;
+            if (!words.IsEmpty())
+                words += ListSeparator();
+            words += LoadText(texts.wordId);
+        }
+        lines.push_back(FormatWith(IDS_TIP_NOT_CHOOSABLE, words));
+    }
+    CString tip;
+    for (const CString& line : lines)
+    {
+        if (line.IsEmpty())
+            continue;
+        if (!tip.IsEmpty())
+            tip += _T("\r\n");
+        tip += line;
+    }
+    return tip;
+}
+
+void CPellavinFilterDlg::OnGetInfoTipList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    NMLVGETINFOTIP* pTip = reinterpret_cast<NMLVGETINFOTIP*>(pNMHDR);
+    if (pTip->pszText == NULL || pTip->cchTextMax <= 0)
+        return;
+    const CString tip = GetEntryTip(GetRowEntry(pTip->iItem));
+    if (!tip.IsEmpty())
+        ::lstrcpyn(pTip->pszText, tip, pTip->cchTextMax);
 }

@@ -17,6 +17,11 @@
 // certificate listed, in store order, whichever row shows it; without a
 // preselection the first one listed starts selected. What OK gives back is
 // what the user saw selected.
+//
+// A line under the list says how many certificates the filters leave out and
+// why; its button lists them too, grey, with their reason, and not to be
+// chosen. Rows that share a name show what tells them apart after it, a row's
+// tip says where it stands in words, and F5 reads the store again.
 #pragma once
 
 #include "DialogLayout.h"
@@ -27,6 +32,7 @@
 #include <tchar.h>
 #include <vector>
 
+#include "ChooserExplain.h"
 #include "ChooserRows.h"
 #include "RememberedChoice.h"
 
@@ -68,6 +74,14 @@ public:
     // Removes what was remembered under the key, for a settings page's
     // "forget my choices". Nothing happens without an application object.
     static void ForgetRemembered(LPCTSTR lpszKey);
+    // A valid certificate that ends within this many days shows a cue of its
+    // own and its days left; 0 turns that off. 30 unless set.
+    int m_nExpiresSoonDays;
+    // When exactly one certificate passes the filters, DoModal returns IDOK
+    // with it selected and shows nothing. Off unless set.
+    bool m_bChooseSingleAutomatically;
+
+    virtual INT_PTR DoModal();
 
     // The tests behind the filters, for derived classes that filter further.
     // Whether the certificate is valid at this moment (UTC).
@@ -88,7 +102,17 @@ public:
         kImageValid,
         kImageExpired,
         kImageNotYetValid,
+        kImageExpiresSoon,
     };
+
+    // What the row's tip says of the certificate that an entry shows, one
+    // line each: names, validity in words, purposes, key, private key (and
+    // why it cannot be chosen, for a row that "Show all" added). Empty for
+    // an entry that is not there.
+    CString GetEntryTip(int nEntry) const;
+    // The reasons the filters that are on give for leaving it out; none: it
+    // is listed.
+    pellavin::HiddenReasons GetHiddenReasons(PCCERT_CONTEXT pCertificate) const;
 
 protected:
     // Overrides
@@ -124,17 +148,23 @@ protected:
     afx_msg LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     // Command handlers
     afx_msg void OnChangeSearch();
     afx_msg void OnViewCertificate();
     afx_msg void OnUpdateOK(CCmdUI* pCmdUI);
+    afx_msg void OnShowAll();
+    // Reads the store again (F5), keeping the selection and the top row of
+    // the certificates still in it.
+    afx_msg void OnRefresh();
 
     // Notification handlers
     afx_msg void OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGetDispInfoList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnGetInfoTipList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnODFindItemList(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
@@ -156,6 +186,31 @@ private:
     // Opens at the remembered size, within the minimum and the work area.
     void RestoreRememberedSize();
     void RememberChoice();
+    // The certificate an entry shows: a listed one (of m_certificates) or,
+    // past them, one that "Show all" added; null for neither.
+    PCCERT_CONTEXT GetEntryCertificate(int nEntry) const;
+    bool IsListedEntry(int nEntry) const;
+    int CountSelectedListed() const;
+    // The reasons joined by the list separator, each with its count.
+    CString DescribeHidden() const;
+    CString LoadCounted(UINT nId, long long count) const;
+    // Writes the line under the list and its button from the tally.
+    void UpdateHiddenLine();
+    // Rebuilds the entries from the certificates held (the hidden ones too
+    // while "Show all" is on), keeping the search, the sort and the selection.
+    void RebuildEntries();
+    // After the listed entries are in: what tells look-alikes apart, the
+    // hidden entries while "Show all" is on (hiddenSelected: which start
+    // selected), then the search and the sort, and the rows shown.
+    void FinishEntries(const Text& query, pellavin::Column sortColumn, bool bAscending,
+                       const std::vector<bool>& hiddenSelected);
+    // Adds what tells look-alike listed rows apart after their names.
+    void ApplyDistinctions();
+    void ReleaseHidden();
+    // Asks the store to signal an event when it changes, where it can.
+    void WatchStore();
+    // bStoreOpen: the store may still be asked to stop signalling.
+    void StopWatchingStore(bool bStoreOpen);
     bool CreateRowImages(CImageList& images) const;
     // Adds an entry with the chooser's cells for a certificate already in
     // m_certificates, and notes how wide its texts are.
@@ -188,4 +243,18 @@ private:
     // The size remembered under m_strRememberKey, for this showing.
     bool m_bHasRememberedSize;
     pellavin::RememberedSize m_rememberedSize;
+
+    // Certificates the filters left out, each an owned reference freed when
+    // the store is read again and in the destructor, with their reasons.
+    std::vector<PCCERT_CONTEXT> m_hidden;
+    std::vector<pellavin::HiddenReasons> m_hiddenReasons;
+    pellavin::HiddenTally m_tally;
+    bool m_bShowAll;
+    // While the store is read again: the thumbprints of the certificates
+    // selected before, which start selected.
+    bool m_bRefreshing;
+    std::vector<std::vector<std::uint8_t>> m_refreshSelection;
+    // Set by the store when it changes (CERT_STORE_CTRL_NOTIFY_CHANGE); owned,
+    // closed in OnDestroy. Null where the store cannot tell.
+    HANDLE m_hStoreChanged;
 };

@@ -4,12 +4,14 @@
     make_row_icons.py OUTPUT_DIR
 
 Writes row-icons-16.bmp, row-icons-20.bmp, row-icons-24.bmp and
-row-icons-32.bmp: each a strip of three square images, 16-colour and
+row-icons-32.bmp: each a strip of four square images, 16-colour and
 uncompressed like the row icon of make_bitmap.py, magenta transparent:
 
   0  a certificate valid now
   1  an expired one: the certificate with a red disc and a white cross
   2  one not yet valid: the certificate with a clock
+  3  one that expires soon: the certificate with a yellow disc and a black
+     exclamation mark, which keeps its contrast on the highlight too
 
 Every size is drawn on its own pixel grid, so no image is scaled from
 another; the 16-pixel certificate is the row icon itself.
@@ -126,6 +128,23 @@ def draw_not_yet_valid(size):
     return grid
 
 
+def draw_expires_soon(size):
+    grid = draw_certificate(size)
+    c, r = draw_disc(grid, size, "y", "k")
+    # An exclamation mark: a bar down from the top of the disc, a gap, a dot.
+    cx = int(c[0] + 0.5)
+    thick = 1 if size < 24 else 2
+    top = int(c[1] - r + 2)
+    bottom = int(c[1] + r - 2)
+    for t in range(thick):
+        x = cx - t
+        for y in range(top, bottom - 1 - thick):
+            grid[y][x] = "k"
+        for d in range(thick):
+            grid[bottom - d][x] = "k"
+    return grid
+
+
 def bmp_bytes(grids, size):
     width = size * len(grids)
     row_size = (width * 4 + 31) // 32 * 4
@@ -153,7 +172,8 @@ def main(argv):
     args = parser.parse_args(argv)
     os.makedirs(args.output_dir, exist_ok=True)
     for size in SIZES:
-        grids = [draw_certificate(size), draw_expired(size), draw_not_yet_valid(size)]
+        grids = [draw_certificate(size), draw_expired(size), draw_not_yet_valid(size),
+                 draw_expires_soon(size)]
         for grid in grids:
             if len(grid) != size or any(len(row) != size for row in grid):
                 raise ValueError("image of the wrong size at %d" % size)

@@ -18,10 +18,15 @@
 // Controls that resizable dialogs add at run time
 #define IDC_SIZE_GRIP 1007
 
+// Controls of IDD_CHOOSE_CERTIFICATE under the list: what the filters leave
+// out, and the button that lists it too
+#define IDC_HIDDEN_LINE 1008
+#define IDC_SHOW_ALL 1009
+
 // Bitmaps
 #define IDB_CERTIFICATE 130
 // The ready-made chooser's row icons, one strip per size: valid, expired, not
-// yet valid
+// yet valid, expiring soon
 #define IDB_ROW_ICONS_16 131
 #define IDB_ROW_ICONS_20 132
 #define IDB_ROW_ICONS_24 133
@@ -86,3 +91,48 @@
 #define IDS_SEARCH_CUE 51
 // What the list shows in place of rows when the search matches none
 #define IDS_NO_MATCHES 52
+
+// Strings of the ready-made chooser that say what it hides and how rows differ
+// (53 up). A text with several forms holds them separated by '|', in the
+// order of the plural rule its table names.
+// The plural rule of this table's language ("en", "fr", "pl", "ru", "ar"...)
+#define IDS_PLURAL_RULE 53
+// The hidden line: the count, then the reasons joined by the list separator
+#define IDS_HIDDEN_LINE 54
+// One reason with its count, for the hidden line and the empty list
+#define IDS_HIDDEN_EXPIRED 55
+#define IDS_HIDDEN_NOT_YET_VALID 56
+#define IDS_HIDDEN_NO_PRIVATE_KEY 57
+#define IDS_HIDDEN_WRONG_PURPOSE 58
+#define IDS_HIDDEN_CA 59
+// What the list shows when the filters leave every certificate out
+#define IDS_NONE_LISTED 60
+// The button under the list, both ways
+#define IDS_SHOW_ALL 61
+#define IDS_SHOW_USABLE 62
+// One reason without a count, after the name of a row listed by "Show all"
+#define IDS_REASON_EXPIRED 63
+#define IDS_REASON_NOT_YET_VALID 64
+#define IDS_REASON_NO_PRIVATE_KEY 65
+#define IDS_REASON_WRONG_PURPOSE 66
+#define IDS_REASON_CA 67
+// A name with what follows it in its cell: "%s (%s)"
+#define IDS_NAME_WITH_DETAIL 68
+// What tells look-alikes apart by their expiry: the date
+#define IDS_DETAIL_EXPIRES 69
+// The row's tip, one line each
+#define IDS_TIP_ISSUED_TO 70
+#define IDS_TIP_ISSUED_BY 71
+#define IDS_TIP_EXPIRED 72
+#define IDS_TIP_NOT_YET_VALID 73
+#define IDS_TIP_EXPIRES_IN 74
+#define IDS_TIP_EXPIRES_TODAY 75
+#define IDS_TIP_VALID_UNTIL 76
+#define IDS_TIP_PURPOSES 77
+#define IDS_TIP_KEY 78
+#define IDS_TIP_PRIVATE_KEY 79
+#define IDS_TIP_NO_PRIVATE_KEY 80
+#define IDS_TIP_NOT_CHOOSABLE 81
+// After the expiry date of a row that expires soon (the other states reuse
+// IDS_REASON_EXPIRED and IDS_REASON_NOT_YET_VALID)
+#define IDS_STATE_EXPIRES_SOON 82

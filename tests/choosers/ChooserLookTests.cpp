@@ -432,25 +432,47 @@ const CueCase kCueCases[] = {
     {"eku-none", CPellavinFilterDlg::kImageValid},
 };
 
-// Out-of-date rows get their own icon, which tells their state selected or
-// not: the texts stay as they are, and only an unselected row is grey.
+// Out-of-date rows and rows that expire soon get their own icon, which tells
+// their state selected or not, and only an unselected out-of-date row is grey.
 TEST(ChooserCue, OutOfDateRowsShowTheirOwnIconSelectedOrNot)
 {
     std::vector<const char*> fixtures;
     for (const CueCase& test : kCueCases)
         fixtures.push_back(test.fixture);
     UniqueStore store = MakeMemoryStore(std::vector<std::string>(fixtures.begin(), fixtures.end()));
+    // One made to end in five days: the cue of a certificate that expires soon.
+    const char* const kSoon = "Soon Example";
+    {
+        CertificateFields soon;
+        soon.subject.commonName = L"Soon Example";
+        soon.issuer.commonName = L"Pellavin Test CA";
+        soon.serial = {0x55};
+        FILETIME now = {};
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER ticks = {};
+        ticks.LowPart = now.dwLowDateTime;
+        ticks.HighPart = now.dwHighDateTime;
+        ticks.QuadPart += 5ull * 24 * 60 * 60 * 10000000 + 12ull * 60 * 60 * 10000000;
+        const FILETIME end = {ticks.LowPart, ticks.HighPart};
+        FileTimeToSystemTime(&end, &soon.notAfter);
+        const std::vector<BYTE> der = EncodeCertificate(soon);
+        ASSERT_TRUE(CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
+                                                     static_cast<DWORD>(der.size()),
+                                                     CERT_STORE_ADD_ALWAYS, nullptr));
+    }
     const std::vector<std::string> order = EnumerationOrder(store.get());
     std::vector<int> expected;
     for (const std::string& subject : order)
     {
+        if (subject == kSoon)
+            expected.push_back(CPellavinFilterDlg::kImageExpiresSoon);
         for (const CueCase& test : kCueCases)
         {
             if (SubjectName(CreateFixtureContext(test.fixture).get()) == subject)
                 expected.push_back(test.image);
         }
     }
-    ASSERT_EQ(expected.size(), std::size(kCueCases));
+    ASSERT_EQ(expected.size(), std::size(kCueCases) + 1);
 
     std::vector<int> images;
     std::vector<std::vector<COLORREF>> unselected;

@@ -492,8 +492,9 @@ TEST(FilterDlg, ListsWhatTheOptionsKeepNumberedAsShown)
     EXPECT_TRUE(listedOutOfDate) << "no case lists an out-of-date certificate";
 }
 
-// With every filter off the rows are the base's, cell for cell: the grey is
-// only a colour, and the base is told nothing of it.
+// With every filter off the rows are the base's, cell for cell, but that an
+// out-of-date row says so in words after its date: the grey is only a
+// colour, and the base is told nothing of it.
 TEST(FilterDlg, WithoutFiltersShowsTheBasesCellsAndOnlyItDrawsGrey)
 {
     UniqueStore store = MakeStore({"alice", "expired-client", "future-client", "eku-none"});
@@ -542,7 +543,16 @@ TEST(FilterDlg, WithoutFiltersShowsTheBasesCellsAndOnlyItDrawsGrey)
         grey = GreyRows(recorder);
     }
     ASSERT_EQ(baseCells.size(), 4u);
-    EXPECT_EQ(cells, baseCells);
+    // The same cells, but that a row out of date says so after its date.
+    std::vector<std::vector<std::string>> expected = baseCells;
+    for (std::vector<std::string>& row : expected)
+    {
+        if (row.front() == "Expired Client")
+            row.back() += " (expired)";
+        if (row.front() == "Future Client")
+            row.back() += " (not yet valid)";
+    }
+    EXPECT_EQ(cells, expected);
     EXPECT_EQ(grey, OutOfDateRows(order));
     EXPECT_EQ(grey.size(), 2u);
     EXPECT_TRUE(baseGrey.empty());

@@ -63,9 +63,11 @@ const Translation kTranslations[] = {
     {"ar", {MAKELANGID(LANG_ARABIC, SUBLANG_NEUTRAL)}, true},
 };
 
-const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
-                           36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52};
+const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                           18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+                           34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50,
+                           51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66,
+                           67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82};
 const UINT kColumnTitles[] = {IDS_COLUMN_ISSUED_TO, IDS_COLUMN_ISSUED_BY, IDS_COLUMN_PURPOSES,
                               IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION};
 const int kButtons[] = {IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
@@ -309,6 +311,71 @@ void ExpectTextsFit(HWND dialog, const std::vector<std::wstring>& titles,
     }
 }
 
+// A counted text as the chooser writes it: its first %d the number, its
+// first %s the text.
+std::wstring Fill(std::wstring form, int count, const std::wstring& text = L"")
+{
+    const size_t number = form.find(L"%d");
+    if (number != std::wstring::npos)
+        form.replace(number, 2, std::to_wstring(count));
+    const size_t words = form.find(L"%s");
+    if (words != std::wstring::npos)
+        form.replace(words, 2, text);
+    return form;
+}
+
+// The chooser's line under the list at its longest, every reason counted,
+// wraps within its three lines at every count whose form differs, and both
+// labels of its button fit the button.
+void ExpectHiddenLineFits(HWND dialog, LANGID language)
+{
+    const int dpi = SystemDpi();
+    HWND line = GetDlgItem(dialog, IDC_HIDDEN_LINE);
+    HWND button = GetDlgItem(dialog, IDC_SHOW_ALL);
+    ASSERT_TRUE(line != nullptr && button != nullptr);
+    const int margin = GetSystemMetrics(SM_CXEDGE) + MulDiv(3, dpi, 96);
+    RECT buttonClient = {};
+    GetClientRect(button, &buttonClient);
+    for (UINT id : {IDS_SHOW_ALL, IDS_SHOW_USABLE})
+    {
+        const std::wstring label = StringOf(language, id);
+        EXPECT_LE(TextExtent(button, Shown(label)).cx + 2 * margin, buttonClient.right)
+            << "button \"" << Narrow(label) << "\" at " << dpi << " DPI";
+    }
+    const std::wstring ruleName = StringOf(language, IDS_PLURAL_RULE);
+    const pellavin::PluralRule rule =
+        pellavin::PluralRuleNamed(std::string(ruleName.begin(), ruleName.end()));
+    const UINT reasons[] = {IDS_HIDDEN_EXPIRED, IDS_HIDDEN_NOT_YET_VALID, IDS_HIDDEN_NO_PRIVATE_KEY,
+                            IDS_HIDDEN_WRONG_PURPOSE, IDS_HIDDEN_CA};
+    RECT client = {};
+    GetClientRect(line, &client);
+    HDC dc = GetDC(line);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    for (int each : {1, 2, 3, 5, 11, 22, 100})
+    {
+        std::wstring joined;
+        for (UINT id : reasons)
+        {
+            if (!joined.empty())
+                joined += L", ";
+            joined += Fill(pellavin::PickPluralForm(StringOf(language, id),
+                                                    pellavin::PluralFormIndex(rule, each)),
+                           each);
+        }
+        const int total = 5 * each;
+        const std::wstring text =
+            Fill(pellavin::PickPluralForm(StringOf(language, IDS_HIDDEN_LINE),
+                                          pellavin::PluralFormIndex(rule, total)),
+                 total, joined);
+        RECT needed = {0, 0, client.right, 0};
+        DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        EXPECT_LE(needed.right, client.right) << Narrow(text) << " at " << dpi << " DPI";
+        EXPECT_LE(needed.bottom, client.bottom) << Narrow(text) << " at " << dpi << " DPI";
+    }
+    SelectObject(dc, old);
+    ReleaseDC(line, dc);
+}
+
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG;
@@ -371,8 +438,10 @@ TEST(Translations, ResourcesOfEveryLanguage)
                     EXPECT_EQ(item.exStyle, base.exStyle);
                     EXPECT_EQ(item.windowClass.ordinal, base.windowClass.ordinal);
                     EXPECT_EQ(item.windowClass.name, base.windowClass.name);
-                    // The search box starts empty.
-                    EXPECT_EQ(item.title.name.empty(), item.id == IDC_SEARCH);
+                    // The search box starts empty, and so does the hidden
+                    // line, which the chooser writes.
+                    EXPECT_EQ(item.title.name.empty(),
+                              item.id == IDC_SEARCH || item.id == IDC_HIDDEN_LINE);
                 }
                 // A widened button keeps the arrangement: one line, 5 units
                 // apart, View's right edge on the list's.
@@ -406,7 +475,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
                     std::wstring text;
                     EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
                 }
-                for (UINT gap : {0u, 5u, 46u, 53u})
+                for (UINT gap : {0u, 5u, 46u, 83u})
                 {
                     std::wstring text;
                     EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;
@@ -452,10 +521,10 @@ TEST(Translations, EveryTextFits)
 
     // English is today's, as it stands: its "Intended Purposes" leaves the
     // title a few pixels short at 96 DPI.
+    // (The hidden line is new in every language, English too.)
     for (const Translation& translation : kTranslations)
     {
-        if (std::string(translation.tag) == "en")
-            continue;
+        const bool english = std::string(translation.tag) == "en";
         const LANGID language = translation.stored[0];
         for (UINT templateId : kTemplates)
         {
@@ -476,7 +545,10 @@ TEST(Translations, EveryTextFits)
                 titles.push_back(StringOf(language, plan.titleId));
                 widths.push_back(plan.width);
             }
-            ExpectTextsFit(dialog, titles, widths);
+            if (!english)
+                ExpectTextsFit(dialog, titles, widths);
+            if (templateId == IDD_CHOOSE_CERTIFICATE)
+                ExpectHiddenLineFits(dialog, language);
             DestroyWindow(dialog);
         }
     }

@@ -198,4 +198,42 @@ TEST(SelectionDialogLayout, ButtonsLineUpWithTheList)
     EXPECT_EQ(last.x + last.cx, list.x + list.cx);
 }
 
+// The ready-made chooser's template holds, between the list and the buttons,
+// the line that says what the filters leave out (1008) and its button (1009),
+// both hidden until the chooser shows them: under the list, within its width,
+// above OK, in tab order after the list.
+TEST(ChooserDialogLayout, TheHiddenLineAndShowAllSitUnderTheList)
+{
+    static_assert(IDC_HIDDEN_LINE == 1008 && IDC_SHOW_ALL == 1009, "the guide's control numbers");
+    ResourceBytes bytes = ProgramUnderTest().Find(
+        RT_DIALOG, MAKEINTRESOURCEA(IDD_CHOOSE_CERTIFICATE), kEnglishIreland);
+    DialogTemplate dialog;
+    ASSERT_TRUE(ReadDialogTemplate(bytes.data, bytes.size, &dialog));
+    std::vector<DWORD> ids;
+    for (const DialogItem& item : dialog.items)
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<DWORD>{IDC_PROMPT, IDC_SEARCH_LABEL, IDC_SEARCH, IDC_CERT_LIST,
+                                       IDC_HIDDEN_LINE, IDC_SHOW_ALL, IDOK, IDCANCEL,
+                                       IDC_VIEW_CERTIFICATE}));
+    ASSERT_EQ(dialog.items.size(), 9u);
+    const DialogItem& list = dialog.items[3];
+    const DialogItem& line = dialog.items[4];
+    const DialogItem& button = dialog.items[5];
+    const DialogItem& ok = dialog.items[6];
+    EXPECT_EQ(line.windowClass.ordinal, kStaticClass);
+    EXPECT_EQ(button.windowClass.ordinal, kButtonClass);
+    EXPECT_EQ(line.title.name, L"") << "written by the chooser";
+    EXPECT_EQ(button.title.name, L"Show &all");
+    for (const DialogItem* item : {&line, &button})
+    {
+        EXPECT_EQ(item->style & WS_VISIBLE, 0u);
+        EXPECT_GE(item->y, list.y + list.cy);
+        EXPECT_LE(item->y + item->cy, ok.y);
+        EXPECT_GE(item->x, list.x);
+        EXPECT_LE(item->x + item->cx, list.x + list.cx);
+    }
+    EXPECT_LT(line.x + line.cx, button.x);
+    EXPECT_EQ(button.style & WS_TABSTOP, static_cast<DWORD>(WS_TABSTOP));
+}
+
 } // namespace

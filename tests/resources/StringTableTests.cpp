@@ -73,9 +73,41 @@ const ExpectedString kStrings[] = {
     {50, "Kernel Mode Code Signing"},
     {51, "Type to search the certificates"},
     {52, "No certificate matches the search."},
+    // What the ready-made chooser hides, look-alikes and the row tips; texts
+    // with several forms hold them separated by '|'.
+    {53, "en"},
+    {54, "%d certificate is not shown: %s.|%d certificates are not shown: %s."},
+    {55, "%d expired|%d expired"},
+    {56, "%d not yet valid|%d not yet valid"},
+    {57, "%d without a private key|%d without a private key"},
+    {58, "%d for another purpose|%d for other purposes"},
+    {59, "%d certification authority|%d certification authorities"},
+    {60, "No certificate can be chosen here: %s."},
+    {61, "Show &all"},
+    {62, "&Hide unusable"},
+    {63, "expired"},
+    {64, "not yet valid"},
+    {65, "no private key"},
+    {66, "other purpose"},
+    {67, "certification authority"},
+    {68, "%s (%s)"},
+    {69, "expires %s"},
+    {70, "Issued to: %s"},
+    {71, "Issued by: %s"},
+    {72, "Expired on %s"},
+    {73, "Valid from %s"},
+    {74, "Expires in %d day|Expires in %d days"},
+    {75, "Expires today"},
+    {76, "Valid until %s"},
+    {77, "Purposes: %s"},
+    {78, "Key: %s"},
+    {79, "You have the private key."},
+    {80, "No private key is available."},
+    {81, "Cannot be chosen here: %s."},
+    {82, "expires soon"},
 };
 
-constexpr UINT kBlocks = 4; // strings 0 to 63, sixteen to a block
+constexpr UINT kBlocks = 6; // strings 0 to 95, sixteen to a block
 
 std::wstring Widen(const char* text)
 {
@@ -183,8 +215,8 @@ TEST(StringTable, LoadsByNumber)
     }
 }
 
-// The table's invariants: 50 entries, the purpose names 8 to 50 without 46,
-// and the ready-made chooser's 51 and 52.
+// The table's invariants: 80 entries, the purpose names 8 to 50 without 46,
+// and the ready-made chooser's 51 to 82.
 TEST(StringTable, TableCoversThePurposeNumbersOnce)
 {
     std::map<UINT, int> seen;
@@ -196,7 +228,11 @@ TEST(StringTable, TableCoversThePurposeNumbersOnce)
     {
         EXPECT_EQ(seen[id], id == 46 ? 0 : 1) << "string " << id;
     }
-    EXPECT_EQ(std::size(kStrings), 50u);
+    for (UINT id = 51; id <= 82; ++id)
+    {
+        EXPECT_EQ(seen[id], 1) << "string " << id;
+    }
+    EXPECT_EQ(std::size(kStrings), 80u);
 }
 
 } // namespace

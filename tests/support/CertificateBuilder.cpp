@@ -80,10 +80,14 @@ std::vector<BYTE> EncodeCertificate(const CertificateFields& fields)
                                 FALSE,
                                 {static_cast<DWORD>(usageValue.size()), usageValue.data()}};
 
-    SYSTEMTIME notBefore = {};
-    notBefore.wYear = 2020;
-    notBefore.wMonth = 1;
-    notBefore.wDay = 1;
+    SYSTEMTIME notBefore = fields.notBefore;
+    if (notBefore.wYear == 0)
+    {
+        notBefore = SYSTEMTIME{};
+        notBefore.wYear = 2020;
+        notBefore.wMonth = 1;
+        notBefore.wDay = 1;
+    }
 
     CERT_INFO info = {};
     info.dwVersion = CERT_V3;
@@ -93,10 +97,22 @@ std::vector<BYTE> EncodeCertificate(const CertificateFields& fields)
     info.NotBefore = ToFileTime(notBefore);
     info.NotAfter = ToFileTime(fields.notAfter);
     info.Subject = {static_cast<DWORD>(subject.size()), subject.data()};
-    info.SubjectPublicKeyInfo.Algorithm.pszObjId = const_cast<LPSTR>(szOID_ECC_PUBLIC_KEY);
-    info.SubjectPublicKeyInfo.Algorithm.Parameters = {sizeof kCurveParameters,
-                                                      const_cast<BYTE*>(kCurveParameters)};
-    info.SubjectPublicKeyInfo.PublicKey = {sizeof kPublicKey, const_cast<BYTE*>(kPublicKey), 0};
+    CERT_PUBLIC_KEY_INFO& key = info.SubjectPublicKeyInfo;
+    const PublicKeyFields& chosen = fields.publicKey;
+    if (chosen.algorithm.empty())
+    {
+        key.Algorithm.pszObjId = const_cast<LPSTR>(szOID_ECC_PUBLIC_KEY);
+        key.Algorithm.Parameters = {sizeof kCurveParameters, const_cast<BYTE*>(kCurveParameters)};
+        key.PublicKey = {sizeof kPublicKey, const_cast<BYTE*>(kPublicKey), 0};
+    }
+    else
+    {
+        key.Algorithm.pszObjId = const_cast<LPSTR>(chosen.algorithm.c_str());
+        key.Algorithm.Parameters = {static_cast<DWORD>(chosen.parameters.size()),
+                                    const_cast<BYTE*>(chosen.parameters.data())};
+        key.PublicKey = {static_cast<DWORD>(chosen.key.size()),
+                         const_cast<BYTE*>(chosen.key.data()), 0};
+    }
     if (fields.usageExtension)
     {
         info.cExtension = 1;

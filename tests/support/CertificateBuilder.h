@@ -18,14 +18,24 @@ struct NameFields
     std::wstring commonName; // otherwise one CN, UTF8String; may hold NULs
 };
 
+// A subject public key as the certificate holds it.
+struct PublicKeyFields
+{
+    std::string algorithm;        // identifier, e.g. szOID_RSA_RSA; empty: the default key
+    std::vector<BYTE> parameters; // DER of the algorithm's parameters; empty: none
+    std::vector<BYTE> key;        // the bits of subjectPublicKey
+};
+
 struct CertificateFields
 {
     NameFields subject;
     NameFields issuer;
     std::vector<BYTE> serial; // little-endian, as CRYPT_INTEGER_BLOB holds it
-    SYSTEMTIME notAfter = {}; // UTC; CryptoAPI picks UTCTime for 1950-2049
+    SYSTEMTIME notBefore = {}; // UTC; wYear 0: 1 January 2020
+    SYSTEMTIME notAfter = {};  // UTC; CryptoAPI picks UTCTime for 1950-2049
     bool usageExtension = false;
     std::vector<std::string> usages; // the extension's identifiers, in order
+    PublicKeyFields publicKey;       // without an algorithm: a P-256 key
 };
 
 // The DER of the certificate, or no bytes (and a test failure) when CryptoAPI
