@@ -292,7 +292,17 @@ def check(component_path, program_path, stamp, other_paths=()):
     else:
         owner, user = "the certificate chooser's", "The chooser uses"
         if blocks:
-            advice += ": strings from %d on" % (16 * max(blocks))
+            # The chooser's blocks from 1 up, then a band high up: the
+            # numbers between are the program's.
+            low = 0
+            while low + 1 in blocks:
+                low += 1
+            high = [number for number in blocks if number > low]
+            if high:
+                advice += ": strings from %d to %d (0x%X)" % (16 * low, 16 * (min(high) - 1) - 1,
+                                                              16 * (min(high) - 1) - 1)
+            else:
+                advice += ": strings from %d on" % (16 * low)
     sys.stderr.write(
         "%s: error: resources of the program clash with %s (Pellavin):\n%s\n"
         "%s %s. %s.\n"

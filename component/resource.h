@@ -92,8 +92,9 @@
 // What the list shows in place of rows when the search matches none
 #define IDS_NO_MATCHES 52
 
-// Strings of the ready-made chooser that say what it hides and how rows differ
-// (53 up). A text with several forms holds them separated by '|', in the
+// Strings of the ready-made chooser that say what it hides and how rows differ:
+// 53 to 63, then 0xEF00 up, so that 64 to 0xEEFF stay the program's. A text
+// with several forms holds them separated by '|', in the
 // order of the plural rule its table names.
 // The plural rule of this table's language ("en", "fr", "pl", "ru", "ar"...)
 #define IDS_PLURAL_RULE 53
@@ -112,27 +113,27 @@
 #define IDS_SHOW_USABLE 62
 // One reason without a count, after the name of a row listed by "Show all"
 #define IDS_REASON_EXPIRED 63
-#define IDS_REASON_NOT_YET_VALID 64
-#define IDS_REASON_NO_PRIVATE_KEY 65
-#define IDS_REASON_WRONG_PURPOSE 66
-#define IDS_REASON_CA 67
+#define IDS_REASON_NOT_YET_VALID 0xEF00
+#define IDS_REASON_NO_PRIVATE_KEY 0xEF01
+#define IDS_REASON_WRONG_PURPOSE 0xEF02
+#define IDS_REASON_CA 0xEF03
 // A name with what follows it in its cell: "%s (%s)"
-#define IDS_NAME_WITH_DETAIL 68
+#define IDS_NAME_WITH_DETAIL 0xEF04
 // What tells look-alikes apart by their expiry: the date
-#define IDS_DETAIL_EXPIRES 69
+#define IDS_DETAIL_EXPIRES 0xEF05
 // The row's tip, one line each
-#define IDS_TIP_ISSUED_TO 70
-#define IDS_TIP_ISSUED_BY 71
-#define IDS_TIP_EXPIRED 72
-#define IDS_TIP_NOT_YET_VALID 73
-#define IDS_TIP_EXPIRES_IN 74
-#define IDS_TIP_EXPIRES_TODAY 75
-#define IDS_TIP_VALID_UNTIL 76
-#define IDS_TIP_PURPOSES 77
-#define IDS_TIP_KEY 78
-#define IDS_TIP_PRIVATE_KEY 79
-#define IDS_TIP_NO_PRIVATE_KEY 80
-#define IDS_TIP_NOT_CHOOSABLE 81
+#define IDS_TIP_ISSUED_TO 0xEF06
+#define IDS_TIP_ISSUED_BY 0xEF07
+#define IDS_TIP_EXPIRED 0xEF08
+#define IDS_TIP_NOT_YET_VALID 0xEF09
+#define IDS_TIP_EXPIRES_IN 0xEF0A
+#define IDS_TIP_EXPIRES_TODAY 0xEF0B
+#define IDS_TIP_VALID_UNTIL 0xEF0C
+#define IDS_TIP_PURPOSES 0xEF0D
+#define IDS_TIP_KEY 0xEF0E
+#define IDS_TIP_PRIVATE_KEY 0xEF0F
+#define IDS_TIP_NO_PRIVATE_KEY 0xEF10
+#define IDS_TIP_NOT_CHOOSABLE 0xEF11
 // After the expiry date of a row that expires soon (the other states reuse
 // IDS_REASON_EXPIRED and IDS_REASON_NOT_YET_VALID)
-#define IDS_STATE_EXPIRES_SOON 82
+#define IDS_STATE_EXPIRES_SOON 0xEF12

@@ -92,7 +92,7 @@ endforeach()
 # Every clash fails the link, in another language or in the chooser's own
 # (where the linker keeps both entries, the program's first), of each kind;
 # the message names the clashing resource and the chooser's numbers.
-set(chooser_uses "The chooser uses dialogs 129, 135, bitmaps 130 to 134 and string-table blocks 1 to 6")
+set(chooser_uses "The chooser uses dialogs 129, 135, bitmaps 130 to 134 and string-table blocks 1 to 4, 3825 to 3826")
 set(clash_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x0409.*${chooser_uses}")
 set(clash_merged_string_message "string-table block 1 \\(strings 0 to 15\\), in language 0x1809, which differs from the chooser's")
 set(clash_dialog_message "dialog 129, in language 0x0409.*${chooser_uses}")

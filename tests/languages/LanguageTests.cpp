@@ -32,6 +32,8 @@ constexpr LANGID kUnitedStates = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 const LPCSTR kBitmapType = MAKEINTRESOURCEA(2);
 const LPCSTR kDialogType = MAKEINTRESOURCEA(5);
 const LPCSTR kStringType = MAKEINTRESOURCEA(6);
+// The chooser's string-table blocks: strings 0 to 63 and 0xEF00 to 0xEF1F.
+const UINT kStringBlocks[] = {1, 2, 3, 4, 3825, 3826};
 
 // Where each language is stored; the first is the one measured.
 struct Translation
@@ -63,11 +65,14 @@ const Translation kTranslations[] = {
     {"ar", {MAKELANGID(LANG_ARABIC, SUBLANG_NEUTRAL)}, true},
 };
 
-const UINT kStringIds[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                           18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
-                           34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50,
-                           51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66,
-                           67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82};
+const UINT kStringIds[] = {
+    1,      2,      3,      4,      6,      7,      8,      9,      10,     11,     12,     13,
+    14,     15,     16,     17,     18,     19,     20,     21,     22,     23,     24,     25,
+    26,     27,     28,     29,     30,     31,     32,     33,     34,     35,     36,     37,
+    38,     39,     40,     41,     42,     43,     44,     45,     47,     48,     49,     50,
+    51,     52,     53,     54,     55,     56,     57,     58,     59,     60,     61,     62,
+    63,     0xEF00, 0xEF01, 0xEF02, 0xEF03, 0xEF04, 0xEF05, 0xEF06, 0xEF07, 0xEF08, 0xEF09, 0xEF0A,
+    0xEF0B, 0xEF0C, 0xEF0D, 0xEF0E, 0xEF0F, 0xEF10, 0xEF11, 0xEF12};
 const UINT kColumnTitles[] = {IDS_COLUMN_ISSUED_TO, IDS_COLUMN_ISSUED_BY, IDS_COLUMN_PURPOSES,
                               IDS_COLUMN_FRIENDLY_NAME, IDS_COLUMN_EXPIRATION};
 const int kButtons[] = {IDOK, IDCANCEL, IDC_VIEW_CERTIFICATE};
@@ -396,7 +401,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, everyLanguage) << "dialog " << id;
     }
-    for (UINT block = 1; block <= 4; ++block)
+    for (UINT block : kStringBlocks)
     {
         found = ProgramUnderTest().Languages(kStringType, MAKEINTRESOURCEA(block));
         std::sort(found.begin(), found.end());
@@ -475,7 +480,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
                     std::wstring text;
                     EXPECT_TRUE(ResourceString(language, id, &text)) << "string " << id;
                 }
-                for (UINT gap : {0u, 5u, 46u, 83u})
+                for (UINT gap : {0u, 5u, 46u, 64u, 0xEF13u})
                 {
                     std::wstring text;
                     EXPECT_FALSE(ResourceString(language, gap, &text)) << "string " << gap;
@@ -491,7 +496,7 @@ TEST(Translations, ResourcesOfEveryLanguage)
                     FindResourceBytes(kDialogType, templateId, translation.stored[i]);
                 ASSERT_EQ(first.size, copy.size);
                 EXPECT_TRUE(std::equal(first.data, first.data + first.size, copy.data));
-                for (UINT block = 1; block <= 4; ++block)
+                for (UINT block : kStringBlocks)
                 {
                     const ResourceBytes a =
                         FindResourceBytes(kStringType, block, translation.stored[0]);

@@ -12,7 +12,8 @@ std::vector<ResourceEntry> ExpectedInventory()
 {
     std::vector<ResourceEntry> entries = {
         // The component's: row icon, the ready-made chooser's row icons at four
-        // sizes, the selection dialogs of both choosers, six string blocks (0-95).
+        // sizes, the selection dialogs of both choosers, string blocks 1 to 4 (0-63)
+        // and 3825 and 3826 (0xEF00-0xEF1F).
         {"#2", "#130", kEnglishIreland},
         {"#2", "#131", kEnglishIreland},
         {"#2", "#132", kEnglishIreland},
@@ -24,8 +25,8 @@ std::vector<ResourceEntry> ExpectedInventory()
         {"#6", "#2", kEnglishIreland},
         {"#6", "#3", kEnglishIreland},
         {"#6", "#4", kEnglishIreland},
-        {"#6", "#5", kEnglishIreland},
-        {"#6", "#6", kEnglishIreland},
+        {"#6", "#3825", kEnglishIreland},
+        {"#6", "#3826", kEnglishIreland},
         // The class library's: its validation messages (0xF110 on).
         {"#6", "#3858", kEnglishIreland},
         // The host's: main dialog, icon group and its images, manifest.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,28 +87,30 @@ const ExpectedString kStrings[] = {
     {61, "Show &all"},
     {62, "&Hide unusable"},
     {63, "expired"},
-    {64, "not yet valid"},
-    {65, "no private key"},
-    {66, "other purpose"},
-    {67, "certification authority"},
-    {68, "%s (%s)"},
-    {69, "expires %s"},
-    {70, "Issued to: %s"},
-    {71, "Issued by: %s"},
-    {72, "Expired on %s"},
-    {73, "Valid from %s"},
-    {74, "Expires in %d day|Expires in %d days"},
-    {75, "Expires today"},
-    {76, "Valid until %s"},
-    {77, "Purposes: %s"},
-    {78, "Key: %s"},
-    {79, "You have the private key."},
-    {80, "No private key is available."},
-    {81, "Cannot be chosen here: %s."},
-    {82, "expires soon"},
+    {0xEF00, "not yet valid"},
+    {0xEF01, "no private key"},
+    {0xEF02, "other purpose"},
+    {0xEF03, "certification authority"},
+    {0xEF04, "%s (%s)"},
+    {0xEF05, "expires %s"},
+    {0xEF06, "Issued to: %s"},
+    {0xEF07, "Issued by: %s"},
+    {0xEF08, "Expired on %s"},
+    {0xEF09, "Valid from %s"},
+    {0xEF0A, "Expires in %d day|Expires in %d days"},
+    {0xEF0B, "Expires today"},
+    {0xEF0C, "Valid until %s"},
+    {0xEF0D, "Purposes: %s"},
+    {0xEF0E, "Key: %s"},
+    {0xEF0F, "You have the private key."},
+    {0xEF10, "No private key is available."},
+    {0xEF11, "Cannot be chosen here: %s."},
+    {0xEF12, "expires soon"},
 };
 
-constexpr UINT kBlocks = 6; // strings 0 to 95, sixteen to a block
+// Blocks 1 to 4 (strings 0 to 63) and, for the ready-made chooser's
+// explanations, 3825 and 3826 (0xEF00 to 0xEF1F), sixteen strings to a block.
+const UINT kBlocks[] = {1, 2, 3, 4, 3825, 3826};
 
 std::wstring Widen(const char* text)
 {
@@ -118,7 +121,7 @@ std::wstring Widen(const char* text)
 std::map<UINT, std::wstring> StoredStrings()
 {
     std::map<UINT, std::wstring> strings;
-    for (UINT block = 1; block <= kBlocks; ++block)
+    for (UINT block : kBlocks)
     {
         ResourceBytes bytes =
             ProgramUnderTest().Find(RT_STRING, MAKEINTRESOURCEA(block), kEnglishIreland);
@@ -159,7 +162,7 @@ std::map<UINT, std::wstring> StoredStrings()
 
 TEST(StringTable, EveryBlockExistsOnlyInEnglishIreland)
 {
-    for (UINT block = 1; block <= kBlocks; ++block)
+    for (UINT block : kBlocks)
     {
         SCOPED_TRACE(testing::Message() << "block " << block);
         EXPECT_EQ(ProgramUnderTest().Languages(RT_STRING, MAKEINTRESOURCEA(block)),
@@ -175,7 +178,13 @@ TEST(StringTable, HoldsExactlyTheExpectedTexts)
     {
         expected[entry.id] = Widen(entry.text);
     }
-    for (UINT id = 0; id < kBlocks * 16; ++id)
+    std::vector<UINT> ids;
+    for (UINT block : kBlocks)
+    {
+        for (UINT slot = 0; slot < 16; ++slot)
+            ids.push_back((block - 1) * 16 + slot);
+    }
+    for (UINT id : ids)
     {
         SCOPED_TRACE(testing::Message() << "string " << id);
         auto want = expected.find(id);
@@ -216,7 +225,7 @@ TEST(StringTable, LoadsByNumber)
 }
 
 // The table's invariants: 80 entries, the purpose names 8 to 50 without 46,
-// and the ready-made chooser's 51 to 82.
+// and the ready-made chooser's 51 to 63 and 0xEF00 to 0xEF12.
 TEST(StringTable, TableCoversThePurposeNumbersOnce)
 {
     std::map<UINT, int> seen;
@@ -228,7 +237,11 @@ TEST(StringTable, TableCoversThePurposeNumbersOnce)
     {
         EXPECT_EQ(seen[id], id == 46 ? 0 : 1) << "string " << id;
     }
-    for (UINT id = 51; id <= 82; ++id)
+    for (UINT id = 51; id <= 63; ++id)
+    {
+        EXPECT_EQ(seen[id], 1) << "string " << id;
+    }
+    for (UINT id = 0xEF00; id <= 0xEF12; ++id)
     {
         EXPECT_EQ(seen[id], 1) << "string " << id;
     }
