@@ -306,10 +306,7 @@ TEST(ChooserResizing, ColumnsFollowTheWidthsMeasuredAtOpening)
         fields.notAfter.wYear = 2040;
         fields.notAfter.wMonth = 1;
         fields.notAfter.wDay = 1;
-        const std::vector<BYTE> der = EncodeCertificate(fields);
-        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
-                                         static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
-                                         nullptr);
+        AddEncodedCertificate(store.get(), fields);
     }
     CPellavinFilterDlg dlg;
     dlg.m_hStore = store.get();
@@ -349,10 +346,7 @@ TEST(ChooserResizing, ColumnsFillTheListAfterASearchAndASort)
         fields.notAfter.wYear = 2040;
         fields.notAfter.wMonth = 1;
         fields.notAfter.wDay = static_cast<WORD>(i % 28 + 1);
-        const std::vector<BYTE> der = EncodeCertificate(fields);
-        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
-                                         static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
-                                         nullptr);
+        AddEncodedCertificate(store.get(), fields);
     }
     auto sum = [](const std::vector<int>& widths)
     {

@@ -455,10 +455,7 @@ TEST(ChooserCue, OutOfDateRowsShowTheirOwnIconSelectedOrNot)
         ticks.QuadPart += 5ull * 24 * 60 * 60 * 10000000 + 12ull * 60 * 60 * 10000000;
         const FILETIME end = {ticks.LowPart, ticks.HighPart};
         FileTimeToSystemTime(&end, &soon.notAfter);
-        const std::vector<BYTE> der = EncodeCertificate(soon);
-        ASSERT_TRUE(CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
-                                                     static_cast<DWORD>(der.size()),
-                                                     CERT_STORE_ADD_ALWAYS, nullptr));
+        ASSERT_TRUE(AddEncodedCertificate(store.get(), soon));
     }
     const std::vector<std::string> order = EnumerationOrder(store.get());
     std::vector<int> expected;

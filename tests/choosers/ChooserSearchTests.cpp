@@ -55,10 +55,7 @@ struct KnownStore
             fields.notAfter.wYear = known.year;
             fields.notAfter.wMonth = known.month;
             fields.notAfter.wDay = known.day;
-            const std::vector<BYTE> der = EncodeCertificate(fields);
-            CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
-                                             static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
-                                             nullptr);
+            AddEncodedCertificate(store.get(), fields);
         }
         certificates = EnumerateCertificates(store.get());
     }

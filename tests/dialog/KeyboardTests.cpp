@@ -40,10 +40,7 @@ struct TwentyCertificates
             fields.notAfter.wYear = 2040;
             fields.notAfter.wMonth = 1;
             fields.notAfter.wDay = 1;
-            const std::vector<BYTE> der = EncodeCertificate(fields);
-            CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, der.data(),
-                                             static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
-                                             nullptr);
+            AddEncodedCertificate(store.get(), fields);
         }
         certificates = EnumerateCertificates(store.get());
     }

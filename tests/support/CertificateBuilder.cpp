@@ -129,4 +129,12 @@ std::vector<BYTE> EncodeCertificate(const CertificateFields& fields)
     return Encode(X509_CERT, &signedContent, "certificate");
 }
 
+bool AddEncodedCertificate(HCERTSTORE store, const CertificateFields& fields)
+{
+    const std::vector<BYTE> der = EncodeCertificate(fields);
+    return CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(),
+                                            static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS,
+                                            nullptr) != FALSE;
+}
+
 } // namespace pellavin::test

@@ -30,7 +30,7 @@ struct CertificateFields
 {
     NameFields subject;
     NameFields issuer;
-    std::vector<BYTE> serial; // little-endian, as CRYPT_INTEGER_BLOB holds it
+    std::vector<BYTE> serial;  // little-endian, as CRYPT_INTEGER_BLOB holds it
     SYSTEMTIME notBefore = {}; // UTC; wYear 0: 1 January 2020
     SYSTEMTIME notAfter = {};  // UTC; CryptoAPI picks UTCTime for 1950-2049
     bool usageExtension = false;
@@ -41,5 +41,9 @@ struct CertificateFields
 // The DER of the certificate, or no bytes (and a test failure) when CryptoAPI
 // cannot encode it.
 std::vector<BYTE> EncodeCertificate(const CertificateFields& fields);
+
+// Encodes the certificate and adds it to the store as it is, even beside a
+// twin; false when the store refuses it.
+bool AddEncodedCertificate(HCERTSTORE store, const CertificateFields& fields);
 
 } // namespace pellavin::test
